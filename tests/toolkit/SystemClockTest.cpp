@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "PinnedClock.h"
+#include "ScopedTimeZone.h"
+#include "SystemClock.h"
+
+using namespace toolkit;
+using testing_support::PinnedClock;
+using testing_support::ScopedTimeZone;
+
+namespace {
+// Central Europe: UTC+1, daylight time UTC+2 from the last Sunday of March to that of October.
+constexpr const char* cet = "CET-1CEST,M3.5.0,M10.5.0/3";
+} // namespace
+
+TEST(SystemClock, RealClockIsReadAtEveryCall) {
+    const std::int64_t before = std::int64_t(std::time(nullptr)) * 1000;
+    const std::int64_t now = currentUnixMilliseconds();
+    EXPECT_GE(now, before);
+    EXPECT_LT(now, before + 2000);
+    const TSystemTime st = readUtcClock();
+    EXPECT_GE(st.wYear, 2024);
+    EXPECT_NEAR(double(unixMilliseconds(st)), double(now), 2000.0);
+}
+
+TEST(SystemClock, PinnedInstantDrivesUtcLocalAndDaylight) {
+    struct Case {
+        const char* tz;
+        int month;
+        bool daylight;
+        int localHour;
+    };
+    const Case cases[] = {
+        {cet, 7, true, 14},    // summer: UTC+2
+        {cet, 1, false, 13},   // winter: UTC+1
+        {"UTC0", 7, false, 12}, // zone without daylight-saving rules
+        {"EST5EDT,M3.2.0,M11.1.0", 7, true, 8},
+    };
+    for (const auto& c : cases) {
+        ScopedTimeZone zone(c.tz);
+        PinnedClock clock(2021, c.month, 15, 12, 30, 45, 678);
+        const TSystemTime utc = readUtcClock();
+        EXPECT_EQ(utc.wMonth, c.month);
+        EXPECT_EQ(utc.wHour, 12);
+        EXPECT_EQ(utc.wMilliseconds, 678);
+        EXPECT_EQ(localDaylightSavingInEffect(), c.daylight) << c.tz << " " << c.month;
+        const TSystemTime local = toSystemTime(readLocalDateTime());
+        EXPECT_EQ(local.wHour, c.localHour) << c.tz;
+        EXPECT_EQ(local.wMinute, 30);
+        EXPECT_EQ(local.wMilliseconds, 678);
+    }
+}
+
+TEST(SystemClock, LocalDateFollowsTheZoneAcrossMidnight) {
+    ScopedTimeZone zone("JST-9");
+    PinnedClock clock(2020, 12, 31, 20, 0, 0, 5);
+    const TSystemTime local = toSystemTime(readLocalDateTime());
+    EXPECT_EQ(local.wYear, 2021);
+    EXPECT_EQ(local.wMonth, 1);
+    EXPECT_EQ(local.wDay, 1);
+    EXPECT_EQ(local.wHour, 5);
+    EXPECT_EQ(local.wMilliseconds, 5);
+}
+
+TEST(SystemClock, PinningBeforeTheUnixEpochWorks) {
+    PinnedClock clock(1969, 12, 31, 23, 59, 59, 999);
+    const TSystemTime st = readUtcClock();
+    EXPECT_EQ(st.wYear, 1969);
+    EXPECT_EQ(st.wSecond, 59);
+    EXPECT_EQ(st.wMilliseconds, 999);
+}

@@ -1,0 +1,63 @@
+#include "SystemClock.h"
+
+#include <ctime>
+#include <utility>
+
+namespace toolkit {
+namespace {
+
+constexpr std::int64_t unixEpochDay = 25569; // 1970-01-01 as a date-time value
+
+UtcSource& source() {
+    static UtcSource s;
+    return s;
+}
+
+std::int64_t realClock() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+} // namespace
+
+void setUtcSource(UtcSource s) { source() = std::move(s); }
+
+std::int64_t currentUnixMilliseconds() { return source() ? source()() : realClock(); }
+
+std::int64_t unixMilliseconds(const TSystemTime& utc) {
+    return toMilliseconds(toDateTime(utc)) - unixEpochDay * msecsPerDay;
+}
+
+TSystemTime readUtcClock() {
+    return toSystemTime(fromMilliseconds(currentUnixMilliseconds() + unixEpochDay * msecsPerDay));
+}
+
+TDateTime readLocalDateTime() {
+    const std::int64_t ms = currentUnixMilliseconds();
+    const std::time_t secs = static_cast<std::time_t>(floorDiv(ms, 1000));
+    std::tm local{};
+    tzset(); // localtime_r alone does not pick up a changed TZ
+    if (!localtime_r(&secs, &local))
+        return fromMilliseconds(ms + unixEpochDay * msecsPerDay); // no zone: UTC
+    const std::int64_t days = daysSinceEpoch(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const std::int64_t msOfDay =
+        ((local.tm_hour * 60LL + local.tm_min) * 60 + local.tm_sec) * 1000 + (ms - floorDiv(ms, 1000) * 1000);
+    return fromMilliseconds(days * msecsPerDay + msOfDay);
+}
+
+bool localDaylightSavingInEffect() {
+    const std::time_t secs = static_cast<std::time_t>(floorDiv(currentUnixMilliseconds(), 1000));
+    std::tm local{};
+    tzset();
+    if (!localtime_r(&secs, &local)) return false;
+    return local.tm_isdst > 0;
+}
+
+} // namespace toolkit
