@@ -1,0 +1,61 @@
+#include "Application.h"
+
+#include <exception>
+
+#include <QFileInfo>
+
+#include "ErrorHandler.h"
+#include "Form.h"
+
+namespace toolkit {
+
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QtApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleException(std::current_exception());
+        return false;
+    }
+}
+
+Application& Application::instance() {
+    static Application app;
+    return app;
+}
+
+QString Application::titleFromProgramFile(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0) name.truncate(dot);
+    if (name.isEmpty()) return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString Application::title() const {
+    return titleFromProgramFile(QCoreApplication::applicationFilePath());
+}
+
+void Application::adopt(Form* form) {
+    if (!mainForm_) mainForm_ = form;
+    forms_.append(form);
+    form->create();
+}
+
+int Application::run() {
+    if (mainForm_ && mainForm_->initiallyVisible()) mainForm_->show();
+    return QApplication::exec();
+}
+
+void Application::destroyForms() {
+    // Secondary windows are children of the main window: deleting it deletes them.
+    while (!forms_.isEmpty()) {
+        Form* f = forms_.takeLast();
+        if (f != mainForm_) delete f;
+    }
+    delete mainForm_;
+    mainForm_ = nullptr;
+}
+
+} // namespace toolkit

@@ -1,0 +1,24 @@
+#pragma once
+// The application's default error handler: an exception that escapes an event handler,
+// a timer tick or a click is shown in a modal message box with its text, titled with the
+// application's title, and the program goes on.
+
+#include <exception>
+#include <functional>
+
+#include <QString>
+
+namespace toolkit {
+
+// The text shown for an exception: its what() for std::exception, a fixed text otherwise.
+QString exceptionText(std::exception_ptr error);
+
+// Reports the exception through the current sink (by default the modal message box).
+void handleException(std::exception_ptr error);
+
+// Replaces where reports go (tests record them instead of showing a modal box);
+// an empty function restores the message box. Returns the previous sink.
+using ExceptionSink = std::function<void(const QString& text)>;
+ExceptionSink setExceptionSink(ExceptionSink sink);
+
+} // namespace toolkit

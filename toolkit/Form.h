@@ -1,0 +1,61 @@
+#pragma once
+// A top-level window with the behaviour the program's windows rely on.
+//
+// Lifecycle: the application object constructs the window (which only initialises
+// fields), sets the window's global reference, then calls create(): the stored layout is
+// loaded (loadLayout) while the window is "loading", during which components fire no
+// events, and then the creation handler runs. Closing runs the close handler; the main
+// window then ends the program, a secondary window only hides. A close handler that
+// raises keeps the window open and is reported by the default error handler.
+
+#include <QWidget>
+
+#include "Events.h"
+
+namespace toolkit {
+
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* owner);
+
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& text) { setWindowTitle(text); }
+    int left() const { return x(); }
+    int top() const { return y(); }
+    void setLeft(int value) { move(value, y()); }
+    void setTop(int value) { move(x(), value); }
+    void setClientSize(int width, int height) { resize(width, height); }
+
+    // Shows the window and brings it in front of the program's other windows.
+    void showAndBringToFront();
+
+    bool isLoading() const { return loading_; }
+    bool isMainForm() const;
+    // Whether the stored layout makes the window visible at start.
+    bool initiallyVisible() const { return initiallyVisible_; }
+
+    // Loads the layout and runs the creation handler (called by the application object).
+    void create();
+
+    NotifyEvent onCreate;
+    NotifyEvent onClose;
+    NotifyEvent onActivate;
+
+protected:
+    // Builds the components, sets their properties and binds their events.
+    virtual void loadLayout() = 0;
+    void setInitiallyVisible(bool visible) { initiallyVisible_ = visible; }
+
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool loading_ = false;
+    bool initiallyVisible_ = false;
+};
+
+// True while the window that holds `widget` loads its stored layout.
+bool isWindowLoading(const QWidget* widget);
+
+} // namespace toolkit

@@ -1,0 +1,29 @@
+#include "Timer.h"
+
+namespace toolkit {
+
+Timer::Timer(QObject* owner, int intervalMs) : QObject(owner), interval_(intervalMs) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &Timer::tick);
+}
+
+void Timer::setEnabled(bool value) {
+    if (value == enabled_) return;
+    enabled_ = value;
+    if (enabled_ && interval_ > 0) timer_.start(interval_);
+    else timer_.stop();
+}
+
+void Timer::setInterval(int ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    if (!enabled_) return;
+    if (interval_ > 0) timer_.start(interval_);
+    else timer_.stop();
+}
+
+void Timer::tick() {
+    guarded([this] { fire(onTimer, this); });
+}
+
+} // namespace toolkit
