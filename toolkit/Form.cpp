@@ -29,6 +29,12 @@ void Form::create() {
     fire(onCreate, this);
 }
 
+void Form::closeForm() {
+    fire(onClose, this);
+    hide();
+    if (isMainForm()) QCoreApplication::quit();
+}
+
 void Form::closeEvent(QCloseEvent* event) {
     if (!guarded([this] { fire(onClose, this); })) {
         event->ignore();

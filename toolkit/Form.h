@@ -30,6 +30,11 @@ public:
     // Shows the window and brings it in front of the program's other windows.
     void showAndBringToFront();
 
+    // Closes the window from program code: the close handler runs first and an exception
+    // from it propagates to the caller, leaving the window as it was. Then a secondary
+    // window hides; the main window hides and ends the message loop.
+    void closeForm();
+
     bool isLoading() const { return loading_; }
     bool isMainForm() const;
     // Whether the stored layout makes the window visible at start.
