@@ -1,0 +1,94 @@
+#pragma once
+// The sky map window: the whole-sky chart with its overlays, the star it shares with the
+// clock window, the antenna target picked on it, and the search switch.
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "Form.h"
+#include "Led.h"
+#include "StatusBar.h"
+#include "ToggleSwitch.h"
+
+class TfrmSkyMap : public toolkit::Form {
+    Q_OBJECT
+public:
+    explicit TfrmSkyMap(QWidget* owner);
+
+    // Components of the stored layout.
+    QWidget* pnlSkyMap = nullptr;
+    QWidget* pnlVertScroll = nullptr;
+    QWidget* pnlControls = nullptr;
+    QWidget* pnlMapControls = nullptr;
+    QPushButton* btnCloseMap = nullptr;
+    widgets::StatusBar* statusControls = nullptr;
+    QPushButton* btnFindStar = nullptr;
+    QPushButton* btnFindAnt = nullptr;
+    QWidget* pnlStatusBars = nullptr;
+    widgets::StatusBar* sbAnt = nullptr;
+    widgets::StatusBar* sbStar = nullptr;
+    QLabel* lblAnt = nullptr;
+    QLabel* lblStar = nullptr;
+    widgets::Led* ledLocked = nullptr;
+    widgets::ToggleSwitch* swSearch = nullptr;
+
+    // Properties.
+    bool Locked() const { return FLocked; }
+    float MouseAz() const { return FMouseAz; }
+    float MouseEl() const { return FMouseEl; }
+    bool getNewAntAvailable();
+    bool getNewStarAvailable();
+    float StarRa() const { return FStarRA; }
+    float StarDEC() const { return FStarDEC; }
+    float getStarAz() const { return FStarAz; }
+    float getStarEl() const { return FStarEl; }
+    void setStarAz(float value);
+    void setStarEl(float value);
+    void setStarDEC(float value);
+    void setStarRa(float value);
+    float L4Ra() const { return FL4Ra; }
+    float L4DEC() const { return FL4DEC; }
+    float L5Ra() const { return FL5Ra; }
+    float L5DEC() const { return FL5DEC; }
+    bool Searching() const { return FSearching; }
+
+    // The mapping between chart pixels and right ascension / declination.
+    void RAToPix(float RA, int& PixX) const;
+    void DECToPix(float DEC, int& PixY) const;
+    void PicCoorToRealCoor(int px, int py, float& RA, float& DEC) const;
+
+    // The full redraw.
+    void DrawSearchArea();
+
+    // Handlers.
+    void FormCreate(QObject* Sender);
+    void btnCloseMapClick(QObject* Sender);
+    void swSearchStatusChanged(QObject* Sender);
+
+protected:
+    void loadLayout() override;
+
+private:
+    // Recomputes the star's azimuth and elevation for the present moment.
+    void Refresh();
+
+    // Size of the chart picture, until the image control holds it.
+    int chartWidth() const { return 942; }
+    int chartHeight() const { return 485; }
+
+    double RAPixPerHour = 0;
+    double DECPixPerDeg = 0;
+    double DECDegPerPix = 0;
+    bool FNewAntAvailable = false;
+    float FAntRA = 0;
+    bool FNewStarAvailable = false;
+    float FStarDEC = 0;
+    float FStarRA = 0;
+    bool FLocked = false;
+    float FL4Ra = 0, FL5Ra = 0, FL4DEC = 0, FL5DEC = 0;
+    float FMouseAz = 0, FMouseEl = 0;
+    float FStarAz = 0, FStarEl = 0;
+    bool FSearching = false;
+};
+
+extern TfrmSkyMap* frmSkyMap;

@@ -1,0 +1,389 @@
+#include <cmath>
+#include <limits>
+
+#include <QFile>
+#include <QTest>
+
+#include "Colors.h"
+#include "Formatting.h"
+#include "ProgramFixture.h"
+#include "uTime.h"
+
+using testing_support::ProgramFixture;
+using testing_support::reportedErrors;
+
+namespace {
+
+const std::string clockKey = KOVANetClockKey;
+
+struct SavedClock {
+    bool hints = true;
+    double dec = 0, ra = 12, az = 90, el = 45;
+    int left = 100, top = 100;
+};
+
+void writeClockKey(const SavedClock& v, const char* raName = "StarRA") {
+    toolkit::Registry reg;
+    reg.openKey(clockKey, true);
+    reg.writeBool("Hints", v.hints);
+    reg.writeFloat("StarAz", v.az);
+    reg.writeFloat("StarEl", v.el);
+    reg.writeFloat("StarDEC", v.dec);
+    reg.writeFloat(raName, v.ra);
+    reg.writeInteger("Left", v.left);
+    reg.writeInteger("Top", v.top);
+    reg.closeKey();
+}
+
+SavedClock readClockKey() {
+    toolkit::Registry reg;
+    EXPECT_TRUE(reg.openKey(clockKey, false));
+    SavedClock v;
+    v.hints = reg.readBool("Hints");
+    v.dec = reg.readFloat("StarDEC");
+    v.ra = reg.readFloat("StarRa");
+    v.az = reg.readFloat("StarAz");
+    v.el = reg.readFloat("StarEl");
+    v.left = reg.readInteger("Left");
+    v.top = reg.readInteger("Top");
+    return v;
+}
+
+} // namespace
+
+class ClockWindow : public ProgramFixture {};
+
+TEST_F(ClockWindow, FirstStartAppliesDefaultsAndRuns) {
+    startProgram();
+    {
+        toolkit::Registry reg;
+        EXPECT_TRUE(reg.keyExists(clockKey)); // created, empty, during creation
+        ASSERT_TRUE(reg.openKey(clockKey, false));
+        EXPECT_FALSE(reg.valueExists("Hints"));
+    }
+    EXPECT_EQ(frmClock->caption(), QStringLiteral("KOVA Net Astronomical Clock (%1 Bit)").arg(sizeof(void*) * 8));
+    EXPECT_EQ(frmClock->left(), 100);
+    EXPECT_EQ(frmClock->top(), 100);
+    EXPECT_TRUE(frmClock->savedHints());
+    EXPECT_TRUE(frmClock->mnuHints->isChecked());
+    EXPECT_TRUE(frmClock->pnlAzEl->isEnabled());
+
+    EXPECT_TRUE(frmClock->btnStart->down());
+    EXPECT_EQ(frmClock->btnStart->caption(), "Stop");
+    EXPECT_TRUE(frmClock->tmrRefresh->enabled());
+    EXPECT_FALSE(frmClock->tmrSearch->enabled());
+    EXPECT_TRUE(frmClock->ledRunning->checked());
+    EXPECT_EQ(frmClock->ledRunning->colorOff(), toolkit::clYellow);
+    EXPECT_EQ(frmClock->ledRunning->colorOn(), QColor(0, 255, 0));
+
+    EXPECT_EQ(frmClock->nsStarDEC->value(), 0.0);
+    EXPECT_EQ(frmClock->nsStarRA->value(), 12.0);
+    EXPECT_EQ(frmClock->nsStarAz->value(), 90.0);
+    EXPECT_EQ(frmClock->nsStarEl->value(), 45.0);
+    EXPECT_EQ(frmClock->nlStarRa->labValue(), 12.0);
+    EXPECT_EQ(frmClock->numlabJulian->labValue(), 2458996.0);
+    EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    EXPECT_EQ(frmClock->meLST->text(), "meLST");
+
+    // The sky map did not exist when the setters ran: its star is untouched.
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+    EXPECT_EQ(frmSkyMap->StarRa(), 0.0f);
+
+    EXPECT_TRUE(frmClock->isVisible());
+    EXPECT_FALSE(frmAbout->isVisible());
+    EXPECT_FALSE(frmMount->isVisible());
+    EXPECT_FALSE(frmSkyMap->isVisible());
+    screenshot(frmClock, QStringLiteral("clock-window"));
+}
+
+TEST_F(ClockWindow, CloseWritesAllSevenValuesAndRestartRestoresThem) {
+    startProgram();
+    frmClock->move(321, 123);
+    frmClock->closeForm();
+    EXPECT_TRUE(reportedErrors().isEmpty());
+    const SavedClock saved = readClockKey();
+    EXPECT_TRUE(saved.hints);
+    EXPECT_EQ(saved.dec, 0.0);
+    EXPECT_EQ(saved.ra, 12.0);
+    EXPECT_EQ(saved.az, 90.0);
+    EXPECT_EQ(saved.el, 45.0);
+    EXPECT_EQ(saved.left, 321);
+    EXPECT_EQ(saved.top, 123);
+
+    restartProgram();
+    EXPECT_EQ(frmClock->left(), 321);
+    EXPECT_EQ(frmClock->top(), 123);
+}
+
+TEST_F(ClockWindow, SavedKeyIsReadBackIncludingStarRAAsStarRa) {
+    writeClockKey({false, -12.5, 5.25, 181.5, 12.75, 250, 60});
+    startProgram();
+    EXPECT_FALSE(frmClock->savedHints());
+    EXPECT_TRUE(frmClock->mnuHints->isChecked()); // hints always start on
+    EXPECT_EQ(frmClock->StarDEC(), -12.5f);
+    EXPECT_EQ(frmClock->StarRa(), 5.25f);
+    EXPECT_EQ(frmClock->StarAz(), 181.5f);
+    EXPECT_EQ(frmClock->StarEl(), 12.75f);
+    EXPECT_EQ(frmClock->nsStarRA->value(), 5.25);
+    EXPECT_EQ(frmClock->left(), 250);
+    EXPECT_EQ(frmClock->top(), 60);
+
+    frmClock->closeForm();
+    const SavedClock saved = readClockKey();
+    EXPECT_FALSE(saved.hints); // a saved 0 goes back as it came
+    EXPECT_EQ(saved.ra, 5.25);
+}
+
+TEST_F(ClockWindow, FailedReadsDeleteTheKeyAndApplyEveryDefault) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"Hints as text",
+         [] {
+             toolkit::Registry reg;
+             reg.openKey(clockKey, true);
+             reg.writeString("Hints", "yes");
+             reg.closeKey();
+         }},
+        {"Top missing",
+         [] {
+             toolkit::Registry reg;
+             reg.deleteKey(clockKey);
+             reg.openKey(clockKey, true);
+             reg.writeBool("Hints", true);
+             for (const char* n : {"StarDEC", "StarRA", "StarAz", "StarEl"}) reg.writeFloat(n, 33.0);
+             reg.writeInteger("Left", 400);
+             reg.closeKey();
+         }},
+        {"star beyond single range",
+         [] {
+             toolkit::Registry reg;
+             reg.openKey(clockKey, true);
+             reg.writeFloat("StarDEC", 1e39);
+             reg.closeKey();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeClockKey({false, 33, 7, 200, 60, 400, 300});
+        c.spoil();
+        startProgram();
+        EXPECT_TRUE(frmClock->savedHints());
+        EXPECT_EQ(frmClock->StarDEC(), 0.0f);
+        EXPECT_EQ(frmClock->StarRa(), 12.0f);
+        EXPECT_EQ(frmClock->StarAz(), 90.0f);
+        EXPECT_EQ(frmClock->StarEl(), 45.0f);
+        EXPECT_EQ(frmClock->left(), 100);
+        EXPECT_EQ(frmClock->top(), 100);
+        {
+            toolkit::Registry reg;
+            ASSERT_TRUE(reg.openKey(clockKey, false));
+            EXPECT_FALSE(reg.valueExists("Hints")); // recreated empty
+        }
+        EXPECT_TRUE(reportedErrors().isEmpty()); // silently
+        stopProgram();
+    }
+}
+
+TEST_F(ClockWindow, FailedSaveLeavesTheOldKeyIntactAndIsReported) {
+    writeClockKey({true, 10, 3, 100, 20, 150, 160});
+    startProgram();
+    QFile file(registryFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    toolkit::Registry::failWritesOf("StarDEC");
+    EXPECT_FALSE(frmClock->close()); // the close box
+    EXPECT_EQ(reportedErrors(), QStringList{"Failed to set data for 'StarDEC'"});
+    EXPECT_TRUE(frmClock->isVisible()); // the program does not end
+    EXPECT_FALSE(frmClock->tmrRefresh->enabled());
+    EXPECT_TRUE(frmClock->btnStart->down());
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // Closing again repeats the whole save.
+    toolkit::Registry::clearWriteFailures();
+    EXPECT_TRUE(frmClock->close());
+    EXPECT_EQ(readClockKey().dec, 10.0);
+}
+
+TEST_F(ClockWindow, DeclinationBeyondTheBoxLimitIsKeptInTheStar) {
+    writeClockKey({true, 95, 12, 90, 45, 100, 100});
+    startProgram();
+    EXPECT_EQ(frmClock->StarDEC(), 95.0f);
+    EXPECT_EQ(frmClock->nsStarDEC->value(), 89.999);
+    EXPECT_EQ(frmClock->nsStarDEC->text(), "90.00");
+    EXPECT_EQ(frmClock->nlStarDEC->labValue(), 89.999);
+
+    frmClock->btnSkyMapClick(frmClock);
+    EXPECT_EQ(frmSkyMap->StarDEC(), 95.0f);
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+
+    frmClock->closeForm();
+    EXPECT_EQ(readClockKey().dec, 95.0);
+}
+
+TEST_F(ClockWindow, RefreshTickFillsTheDisplaysAndTakesTheStarOver) {
+    startProgram();
+    frmMount->setLongitude(-117.14901f);
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+
+    EXPECT_EQ(frmClock->numlabJulian->labValue(), 2458996.0);
+    EXPECT_EQ(frmClock->meUTC->text(), toolkit::dateTimeToString(GetCurrentUTC()));
+    EXPECT_EQ(frmClock->meGST->text(), QString::fromStdString(HrsToSex(float(GetGSidereal()))));
+    EXPECT_EQ(frmClock->meLST->text(), QString::fromStdString(HrsToSex(GetLSiderealTime(-117.14901f))));
+    EXPECT_EQ(frmClock->meLST->text(), "20:29:28.83");
+    EXPECT_EQ(frmClock->neLongitude->text(), "-117.15");
+    EXPECT_EQ(frmClock->neLatitude->text(), "32.57");
+    // No star was written yet: the star finder keeps its start values.
+    EXPECT_EQ(frmClock->nsStarAz->value(), 90.0);
+
+    // The Sky Map button writes the star; the next tick takes it over with the
+    // azimuth and elevation the redraw computed for now.
+    frmClock->btnSkyMapClick(frmClock);
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    float az, el;
+    RaDecToAzEl(12, 0, frmMount->Latitude(), frmMount->Longitude(), az, el);
+    EXPECT_FLOAT_EQ(frmClock->StarAz(), az);
+    EXPECT_FLOAT_EQ(frmClock->StarEl(), el);
+    EXPECT_NEAR(frmClock->StarRa(), 12.0f, 1e-4f);
+    EXPECT_NEAR(frmClock->StarDEC(), 0.0f, 1e-3f);
+    // Taking over writes the star back, so the flag is raised again.
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+
+    // The search timer follows the sky map's switch at the tick.
+    frmSkyMap->swSearch->setChecked(true);
+    EXPECT_FALSE(frmClock->tmrSearch->enabled());
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    EXPECT_TRUE(frmClock->tmrSearch->enabled());
+    EXPECT_TRUE(frmSkyMap->Searching());
+}
+
+TEST_F(ClockWindow, MidnightUtcShowsTheDateAlone) {
+    pin(2021, 1, 1, 0, 0, 0, 0);
+    startProgram();
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    EXPECT_EQ(frmClock->meUTC->text(), QLocale::system().toString(QDate(2021, 1, 1), QLocale::ShortFormat));
+    EXPECT_EQ(frmClock->numlabJulian->labValue(), 2459215.5);
+}
+
+TEST_F(ClockWindow, JulianReadOutUsesAPointUnderACommaLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    startProgram();
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    EXPECT_EQ(frmClock->numlabJulian->valueText(), "2458996.00000");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(ClockWindow, StartStopTwice) {
+    startProgram();
+    QTest::mouseClick(frmClock->btnStart, Qt::LeftButton);
+    EXPECT_FALSE(frmClock->btnStart->down());
+    EXPECT_EQ(frmClock->btnStart->caption(), "Start");
+    EXPECT_FALSE(frmClock->tmrRefresh->enabled());
+    EXPECT_FALSE(frmClock->ledRunning->checked());
+    EXPECT_EQ(frmClock->ledRunning->colorOff(), toolkit::clSilver);
+    EXPECT_EQ(frmClock->ledRunning->currentColor(), toolkit::clSilver);
+
+    QTest::mouseClick(frmClock->btnStart, Qt::LeftButton);
+    EXPECT_TRUE(frmClock->btnStart->down());
+    EXPECT_EQ(frmClock->btnStart->caption(), "Stop");
+    EXPECT_TRUE(frmClock->tmrRefresh->enabled());
+    EXPECT_TRUE(frmClock->ledRunning->checked());
+    EXPECT_EQ(frmClock->ledRunning->colorOff(), toolkit::clYellow);
+}
+
+TEST_F(ClockWindow, RefreshTimerTicksOnlyThroughTheMessageLoop) {
+    startProgram();
+    EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
+    EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+TEST_F(ClockWindow, MountAndSkyMapButtonsShowAndHide) {
+    startProgram();
+    QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
+    EXPECT_TRUE(frmMount->isVisible());
+    EXPECT_EQ(frmClock->neLatitude->value(), double(CLatitude));
+    EXPECT_EQ(frmClock->neLongitude->value(), double(CLongitude));
+    QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
+    EXPECT_FALSE(frmMount->isVisible());
+
+    frmClock->mnuSkyMap->trigger(); // checks itself, then shows the map
+    EXPECT_TRUE(frmClock->mnuSkyMap->isChecked());
+    EXPECT_TRUE(frmSkyMap->isVisible());
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+    QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton);
+    EXPECT_FALSE(frmSkyMap->isVisible());
+    EXPECT_TRUE(frmClock->mnuSkyMap->isChecked()); // the mark is not kept in step
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable()); // written on hiding as well
+    frmClock->mnuSkyMap->trigger();
+    EXPECT_FALSE(frmClock->mnuSkyMap->isChecked());
+    EXPECT_TRUE(frmSkyMap->isVisible());
+}
+
+TEST_F(ClockWindow, ClosingWhileStoppedStillSavesAndTheClockRunsAtNextStart) {
+    startProgram();
+    QTest::mouseClick(frmClock->btnStart, Qt::LeftButton);
+    frmClock->closeForm();
+    EXPECT_EQ(readClockKey().left, 100);
+    restartProgram();
+    EXPECT_TRUE(frmClock->btnStart->down());
+}
+
+// ---- About box ----------------------------------------------------------------------
+
+class AboutBox : public ProgramFixture {};
+
+TEST_F(AboutBox, ShowsTheProgramsVersionBlock) {
+    startProgram();
+    EXPECT_FALSE(frmAbout->isVisible());
+    EXPECT_EQ(frmAbout->caption(), QStringLiteral("About box: (%1 Bit)").arg(sizeof(void*) * 8));
+    EXPECT_EQ(frmAbout->moInfo->lines(), QStringList{"moInfo"});
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(frmAbout->ShowVersion(), "1.1.0.78");
+        EXPECT_EQ(frmAbout->moInfo->lines(),
+                  (QStringList{"Company: KOVA Network", "FileDescription: Astronomical Clock", "FileVersion: 1.1.0.78",
+                               "InternalName: uClock.cpp", "OriginalFileName: uClock", "ProductName: KOVA Clock",
+                               "ProductVersion: 1.0.0.0", "Comments: 2018-02-12 Sidereal"}));
+        EXPECT_EQ(frmAbout->moInfo->lineCount(), 8);
+        EXPECT_EQ(frmAbout->moInfo->height(), 372);
+        EXPECT_EQ(frmAbout->lblProductName->text(), "KOVA Clock");
+        EXPECT_EQ(frmAbout->lblVersion->text(), "FileVersion: 1.1.0.78");
+        EXPECT_EQ(frmAbout->lblComments->text(), "2018-02-12 Sidereal");
+        EXPECT_EQ(frmAbout->lblCompanyName->text(), "KOVA Network");
+        EXPECT_TRUE(frmAbout->isVisible());
+    }
+    screenshot(frmAbout, QStringLiteral("about-box"));
+
+    QTest::mouseClick(frmAbout->OKButton, Qt::LeftButton);
+    EXPECT_FALSE(frmAbout->isVisible());
+    EXPECT_EQ(frmAbout->modalResult(), 1);
+}
+
+TEST_F(AboutBox, FileWithoutAVersionBlock) {
+    startProgram();
+    frmAbout->setProgramFileForTesting(QStringLiteral("/bin/sh"));
+    EXPECT_EQ(frmAbout->ShowVersion(), "");
+    EXPECT_EQ(frmAbout->moInfo->lineCount(), 0);
+    EXPECT_EQ(frmAbout->moInfo->height(), 20);
+    EXPECT_EQ(frmAbout->lblComments->text(), "");
+    EXPECT_EQ(frmAbout->lblProductName->text(), "lblProductName");
+    EXPECT_EQ(frmAbout->lblVersion->text(), "lblVersion:");
+    EXPECT_EQ(frmAbout->lblCompanyName->text(), "lblCompanyName");
+}
+
+TEST_F(AboutBox, AboutMenuAppendsTheVersionEachTime) {
+    startProgram();
+    const QString start = frmClock->caption();
+    frmClock->mnuAbout->trigger();
+    frmClock->mnuAbout->trigger();
+    EXPECT_EQ(frmClock->caption(), start + " vers: 1.1.0.78 vers: 1.1.0.78");
+    EXPECT_TRUE(frmAbout->isVisible());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Starts the four windows in-process exactly as the program start does, with the clock
+// pinned and the settings in a private temporary folder, and frees them afterwards.
+
+#include <cstdlib>
+#include <memory>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "PinnedClock.h"
+#include "Registry.h"
+#include "TestSupport.h"
+#include "uAbout.h"
+#include "uClock.h"
+#include "uMount.h"
+#include "uSkyMap.h"
+
+namespace testing_support {
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        setenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit().constData(), 1);
+        clock_ = std::make_unique<PinnedClock>(2020, 5, 26, 12, 0, 0);
+        reportedErrors().clear();
+        toolkit::Registry::clearWriteFailures();
+    }
+
+    void TearDown() override {
+        stopProgram();
+        toolkit::Registry::clearWriteFailures();
+        clock_.reset();
+    }
+
+    void startProgram() {
+        auto& app = toolkit::Application::instance();
+        app.createForm(frmClock);
+        app.createForm(frmAbout);
+        app.createForm(frmMount);
+        app.createForm(frmSkyMap);
+        frmClock->show();
+    }
+
+    void stopProgram() {
+        toolkit::Application::instance().destroyForms();
+        frmClock = nullptr;
+        frmAbout = nullptr;
+        frmMount = nullptr;
+        frmSkyMap = nullptr;
+    }
+
+    void restartProgram() {
+        stopProgram();
+        startProgram();
+    }
+
+    void pin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+        clock_ = std::make_unique<PinnedClock>(y, mo, d, h, mi, s, ms);
+    }
+
+    QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
+
+    // Saves a screenshot of a window under build/screenshots/ (tests run in build/tests).
+    static void screenshot(QWidget* window, const QString& name) {
+        QDir().mkpath(QStringLiteral("../screenshots"));
+        window->grab().save(QStringLiteral("../screenshots/") + name + QStringLiteral(".png"));
+    }
+
+private:
+    QTemporaryDir config_;
+    std::unique_ptr<PinnedClock> clock_;
+};
+
+} // namespace testing_support
