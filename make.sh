@@ -28,7 +28,7 @@ case "${1:-}" in
   run)
     install_missing
     build
-    echo "Built. The program's windows do not exist yet, so there is nothing to start."
+    exec build/Clock
     ;;
   test)
     install_missing
