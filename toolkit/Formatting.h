@@ -15,4 +15,10 @@ QString dateTimeToString(TDateTime value, const QLocale& locale = QLocale::syste
 // The locale's long time format with any time-zone field removed.
 QString longTimeFormat(const QLocale& locale);
 
+// A number in the general format with `precision` significant digits: fixed notation
+// for decimal exponents from -3 to `precision`, scientific otherwise ("1.7E06",
+// "1E-05", exponent of at least two digits), trailing zeros dropped, the locale's
+// decimal separator.
+QString formatGeneral(double value, int precision, QChar decimalSeparator);
+
 } // namespace toolkit

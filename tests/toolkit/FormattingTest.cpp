@@ -39,3 +39,15 @@ TEST(Formatting, LongTimeCarriesNoZoneName) {
         EXPECT_TRUE(f.contains(u's')) << f.toStdString();
     }
 }
+
+TEST(Formatting, GeneralFormatWithTwoDigits) {
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {3.7801149, "3.8"},  {-3.7801149, "-3.8"}, {12.0964, "12"},       {40.32, "40"},
+        {0.4032, "0.4"},     {0.0171768, "0.017"}, {1717684.25, "1.7E06"}, {0.00001, "1E-05"},
+        {99.6, "1E02"},      {0.0001, "0.0001"},   {0.00012, "0.00012"},  {0.000099, "9.9E-05"},
+        {0, "0"},            {5, "5"},             {100, "1E02"},         {95, "95"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value, 2, u'.'), c.text) << c.value;
+    EXPECT_EQ(formatGeneral(3.7801149, 2, u','), "3,8");
+}
