@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "Form.h"
+#include "ImageControl.h"
 #include "Led.h"
 #include "StatusBar.h"
 #include "ToggleSwitch.h"
@@ -17,6 +18,8 @@ public:
 
     // Components of the stored layout.
     QWidget* pnlSkyMap = nullptr;
+    widgets::ImageControl* imgTemp = nullptr;
+    widgets::ImageControl* imgSkyMap = nullptr;
     QWidget* pnlVertScroll = nullptr;
     QWidget* pnlControls = nullptr;
     QWidget* pnlMapControls = nullptr;
@@ -36,6 +39,12 @@ public:
     bool Locked() const { return FLocked; }
     float MouseAz() const { return FMouseAz; }
     float MouseEl() const { return FMouseEl; }
+    float getAntRA();
+    float getAntDEC();
+    float getAntHa();
+    float AntennaRa() { return getAntRA(); }
+    float AntennaDEC() { return getAntDEC(); }
+    float AntennaHa() { return getAntHa(); }
     bool getNewAntAvailable();
     bool getNewStarAvailable();
     float StarRa() const { return FStarRA; }
@@ -57,24 +66,44 @@ public:
     void DECToPix(float DEC, int& PixY) const;
     void PicCoorToRealCoor(int px, int py, float& RA, float& DEC) const;
 
-    // The full redraw.
+    // The full redraw and its parts.
     void DrawSearchArea();
+    void Refresh();
+    void DrawL4L5();
+    void DrawSunrise(float ElMin);
+
+    // Markers and finders.
+    void DrawCross(toolkit::Canvas& Canvas, int X, int Y, QColor Color);
+    void DrawStar();
+    void DrawAntenna();
 
     // Handlers.
     void FormCreate(QObject* Sender);
     void btnCloseMapClick(QObject* Sender);
     void swSearchStatusChanged(QObject* Sender);
+    void btnFindStarClick(QObject* Sender);
+    void btnFindAntClick(QObject* Sender);
+    void imgSkyMapMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void imgSkyMapMouseDown(QObject* Sender, widgets::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
 
 protected:
     void loadLayout() override;
 
 private:
-    // Recomputes the star's azimuth and elevation for the present moment.
-    void Refresh();
+    void LockTest();
+    void WriteStatusBars();
+    // The chart pixel of an azimuth and elevation now.
+    QPoint ChartPoint(float Az, float El);
+    // Polylines that do not cross the picture where they leave one side and come back
+    // at the other.
+    void JumpStart(QPoint p);
+    void JumpTo(QPoint p);
 
-    // Size of the chart picture, until the image control holds it.
-    int chartWidth() const { return 942; }
-    int chartHeight() const { return 485; }
+    int chartWidth() const { return imgSkyMap->width(); }
+    int chartHeight() const { return imgSkyMap->height(); }
+    toolkit::Canvas& canvas() { return imgSkyMap->canvas(); }
+
+    int lastX = 0;
 
     double RAPixPerHour = 0;
     double DECPixPerDeg = 0;
@@ -92,3 +121,7 @@ private:
 };
 
 extern TfrmSkyMap* frmSkyMap;
+
+// The status bars' number text: fixed point with two decimals, at least six characters,
+// for 0 and magnitudes from 0.01 to 999999.99; otherwise scientific with six digits.
+QString NumberText(double value);
