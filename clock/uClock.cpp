@@ -1,6 +1,7 @@
 #include "uClock.h"
 
-#include <QMessageBox>
+#include <cmath>
+
 #include <QToolButton>
 
 #include "Application.h"
@@ -8,6 +9,7 @@
 #include "FloatMath.h"
 #include "Formatting.h"
 #include "Hints.h"
+#include "MessageBox.h"
 #include "uAbout.h"
 #include "uMount.h"
 #include "uSkyMap.h"
@@ -113,6 +115,7 @@ void TfrmClock::loadLayout() {
     tmrRefresh = new toolkit::Timer(this, 1000);
     tmrRefresh->onTimer = [this](QObject* s) { tmrRefreshTimer(s); };
     tmrSearch = new toolkit::Timer(this, 100);
+    tmrSearch->onTimer = [this](QObject* s) { tmrSearchTimer(s); };
 
     onCreate = [this](QObject* s) { FormCreate(s); };
     onClose = [this](QObject* s) { FormClose(s); };
@@ -137,6 +140,7 @@ void TfrmClock::buildMenu() {
 
     mnuHelp = MainMenu1->addMenu(QStringLiteral("&Help"));
     HelpUsing1 = mnuHelp->addAction(QStringLiteral("Help &Using"));
+    onTriggered(HelpUsing1, [this](QObject* s) { HelpUsing1Click(s); });
     mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
     onTriggered(mnuAbout, [this](QObject* s) { mnuAboutClick(s); });
     mnuHints = mnuHelp->addAction(QStringLiteral("Hints"));
@@ -420,7 +424,35 @@ void TfrmClock::nsStarElValueChanged(QObject*) {
     frmSkyMap->setStarRa(newStarRa);
 }
 
+// ---- Search tick --------------------------------------------------------------------
+
+void TfrmClock::tmrSearchTimer(QObject*) {
+    frmSkyMap->DrawSearchArea();
+    frmMount->getNewAntennaAzElAvailable();
+
+    const float E = nsStarEl->valueAsSingle();
+    const double elBlack = frmMount->getElBlack();
+    const float ElError = toSingle(fabsl(toolkit::extended(elBlack) - E));
+    if (ElError > 1.0f) {
+        const double NextElBlack = elBlack > E ? elBlack - 1 : elBlack + 1;
+        if (frmMount->getElStart() < NextElBlack && NextElBlack < frmMount->getElStop()) frmMount->setElBlack(NextElBlack);
+    }
+
+    const float A = nsStarAz->valueAsSingle();
+    const double azBlack = frmMount->getAzBlack();
+    const float AzError = toSingle(fabsl(toolkit::extended(azBlack) - A));
+    if (AzError > 1.0f) {
+        const double NextAzBlack = azBlack > A ? azBlack - 1 : azBlack + 1;
+        frmMount->setAzBlack(NextAzBlack); // along the scale: never across north
+    }
+}
+
 // ---- Menu ---------------------------------------------------------------------------
+
+void TfrmClock::HelpUsing1Click(QObject*) {
+    toolkit::showMessage(QStringLiteral("http://www.example.org/html/KOVANet/Engineering/Clock/clock.htm for online help.\r\n"
+                                        " For your Lat/Lon check www.example.net/locate/locate.html "));
+}
 
 void TfrmClock::mnuAboutClick(QObject*) {
     const QString before = caption();

@@ -94,6 +94,8 @@ public:
     void nsStarRAValueChanged(QObject* Sender);
     void nsStarAzValueChanged(QObject* Sender);
     void nsStarElValueChanged(QObject* Sender);
+    void tmrSearchTimer(QObject* Sender);
+    void HelpUsing1Click(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
     void mnuExitClick(QObject* Sender);
 
