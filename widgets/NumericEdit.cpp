@@ -1,0 +1,121 @@
+#include "NumericEdit.h"
+
+#include <climits>
+#include <cmath>
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+
+#include "Exceptions.h"
+#include "FloatMath.h"
+#include "FormatFloat.h"
+#include "Form.h"
+
+namespace widgets {
+namespace {
+
+QChar decimalSeparatorOf(const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
+// Reads an operator's number: the locale's separator or a point, no group separators,
+// nothing but a finite number.
+bool parseNumber(const QString& typed, QChar separator, double& result) {
+    QString text = typed.trimmed();
+    if (separator != u'.') text.replace(separator, u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value)) return false;
+    result = value;
+    return true;
+}
+
+} // namespace
+
+NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
+    committedText_ = format(value_);
+    setText(committedText_);
+}
+
+double NumericEdit::clamped(double value) const {
+    if (options_.testFlag(EditOption::LimitMax) && value > maxValue_) value = maxValue_;
+    if (options_.testFlag(EditOption::LimitMin) && value < minValue_) value = minValue_;
+    return value;
+}
+
+QString NumericEdit::format(double value) const {
+    return formatFloat(formatStr_, value, decimalSeparatorOf(locale()));
+}
+
+void NumericEdit::setValue(double value) { store(clamped(value)); }
+
+void NumericEdit::setValueAsInt(int value) { store(value); }
+
+void NumericEdit::store(double value) {
+    value_ = value;
+    const QString shown = format(value);
+    const bool changed = shown != committedText_;
+    committedText_ = shown;
+    if (text() != shown) setText(shown);
+    if (changed && !toolkit::isWindowLoading(this)) toolkit::fire(onValueChanged, this);
+}
+
+void NumericEdit::reshow() {
+    committedText_ = format(value_);
+    if (text() != committedText_) setText(committedText_);
+}
+
+void NumericEdit::setFormatStr(const QString& pattern) {
+    formatStr_ = pattern;
+    reshow();
+}
+
+int NumericEdit::valueAsInt() const {
+    // Halves go to the even neighbour whatever the floating-point rounding mode is.
+    double whole = std::floor(value_);
+    const double fraction = value_ - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    if (!(whole >= static_cast<double>(INT_MIN) && whole <= static_cast<double>(INT_MAX)))
+        throw toolkit::EInvalidOp();
+    return static_cast<int>(whole);
+}
+
+float NumericEdit::valueAsSingle() const { return toolkit::toSingle(value_); }
+
+void NumericEdit::commitText() {
+    const QString typed = text();
+    if (typed == committedText_) return;
+    double parsed = 0.0;
+    if (!parseNumber(typed, decimalSeparatorOf(locale()), parsed)) {
+        setText(committedText_);
+        throw toolkit::Exception(QStringLiteral("'%1' is not a valid number").arg(typed).toStdString());
+    }
+    setValue(parsed);
+}
+
+void NumericEdit::keyPressEvent(QKeyEvent* event) {
+    toolkit::guarded([&] {
+        toolkit::fire(onChange, this);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) commitText();
+        QLineEdit::keyPressEvent(event);
+    });
+}
+
+void NumericEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A context menu taking the focus is still part of the edit.
+    if (event->reason() == Qt::PopupFocusReason) return;
+    toolkit::guarded([this] { commitText(); });
+}
+
+void NumericEdit::changeEvent(QEvent* event) {
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) reshow();
+}
+
+} // namespace widgets
