@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Registry.h"
+
+using namespace toolkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kClock = "\\SOFTWARE\\KOVA Net\\Clock";
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::uint64_t bitsOf(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+}
+
+// Message of the ERegistryException that f raises ("" when it raises none).
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ERegistryException& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Every test starts from its own empty settings folder.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) savedXdg = old;
+        std::string pattern = (fs::temp_directory_path() / "registry-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        file = dir / "kova-net" / "registry.reg";
+    }
+    void TearDown() override {
+        Registry::clearWriteFailures();
+        if (savedXdg)
+            setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(dir);
+    }
+
+    std::optional<std::string> savedXdg;
+    fs::path dir;
+    fs::path file;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, FileLivesInTheConfigFolder) {
+    EXPECT_EQ(Registry::filePath(), file.string());
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", dir.c_str(), 1);
+    for (const char* xdg : {"", "relative/path"}) {
+        setenv("XDG_CONFIG_HOME", xdg, 1);
+        EXPECT_EQ(Registry::filePath(), (dir / ".config" / "kova-net" / "registry.reg").string()) << xdg;
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(RegistryTest, EveryTypeRoundTripsThroughTheFile) {
+    const int integers[] = {0, 1, -1, 42, INT_MIN, INT_MAX};
+    const double floats[] = {0.0, -0.0, 1e39, -123.456, 5e-324, std::numeric_limits<double>::max()};
+    const std::string strings[] = {"", "plain", "say \"hi\"", "C:\\dir\\", "\\\"", "Zürich 45° Ωμέγα",
+                                   "tab\there\nnext line\r\n", "[not a key]", "=dword:00000001"};
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kClock, true));
+        for (std::size_t i = 0; i < std::size(integers); ++i) reg.writeInteger("I" + std::to_string(i), integers[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i) reg.writeFloat("F" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(strings); ++i) reg.writeString("S" + std::to_string(i), strings[i]);
+        reg.writeBool("BTrue", true);
+        reg.writeBool("BFalse", false);
+        reg.writeString("Odd \"name\" \\ ü", "x");
+        reg.writeInteger("", 7); // the key's default value
+    }
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    for (std::size_t i = 0; i < std::size(integers); ++i) EXPECT_EQ(reg.readInteger("I" + std::to_string(i)), integers[i]);
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_EQ(bitsOf(reg.readFloat("F" + std::to_string(i))), bitsOf(floats[i])) << floats[i];
+    for (std::size_t i = 0; i < std::size(strings); ++i) EXPECT_EQ(reg.readString("S" + std::to_string(i)), strings[i]);
+    EXPECT_TRUE(reg.readBool("BTrue"));
+    EXPECT_FALSE(reg.readBool("BFalse"));
+    EXPECT_EQ(reg.readString("Odd \"name\" \\ ü"), "x");
+    EXPECT_EQ(reg.readInteger(""), 7);
+    // Any non-zero DWORD reads as true.
+    reg.writeInteger("BTrue", -5);
+    EXPECT_TRUE(reg.readBool("BTrue"));
+}
+
+TEST_F(RegistryTest, FileTextIsTheRegistryExportFormat) {
+    const std::string golden =
+        "Windows Registry Editor Version 5.00\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n"
+        "\"Hints\"=dword:00000001\n"
+        "\"StarDEC\"=hex:00,00,00,00,00,00,00,00\n"
+        "\"StarRA\"=hex:00,00,00,00,00,00,f8,3f\n"
+        "\"GridSquare\"=\"DM12jw\"\n"
+        "\"Offset\"=dword:fffffffe\n"
+        "\"Path\"=\"C:\\\\x \\\"y\\\"\"\n"
+        "\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Empty]\n"
+        "\n";
+    {
+        Registry reg;
+        reg.openKey(kClock, true);
+        reg.writeBool("Hints", true);
+        reg.writeFloat("StarDEC", 0.0);
+        reg.writeFloat("StarRA", 1.5);
+        reg.writeString("GridSquare", "DM12jw");
+        reg.writeInteger("Offset", -2);
+        reg.writeString("Path", "C:\\x \"y\"");
+        reg.createKey("\\SOFTWARE\\KOVA Net\\Empty");
+    }
+    EXPECT_EQ(readText(file), golden);
+
+    // Read back and saved again by another object, the text (and the empty key) survives.
+    {
+        Registry reg;
+        reg.openKey(kClock, false);
+        reg.writeString("GridSquare", reg.readString("GridSquare"));
+    }
+    EXPECT_EQ(readText(file), golden);
+}
+
+TEST_F(RegistryTest, NamesOfKeysAndValuesIgnoreCase) {
+    {
+        Registry reg;
+        reg.openKey(kClock, true);
+        reg.writeInteger("StarRa", 1);
+        reg.writeInteger("StarRA", 2); // the same value, now spelt as last written
+        EXPECT_TRUE(reg.valueExists("starra"));
+        EXPECT_EQ(reg.readInteger("STARRA"), 2);
+        EXPECT_TRUE(reg.keyExists("\\software\\kova net\\CLOCK"));
+        ASSERT_TRUE(reg.openKey("\\software\\KOVA NET\\clock\\Sub", true));
+        EXPECT_EQ(reg.currentPath(), "SOFTWARE\\KOVA Net\\Clock\\Sub");
+    }
+    const std::string text = readText(file);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"StarRA\"=dword:00000002\n\n"),
+              std::string::npos) << text;
+    EXPECT_EQ(text.find("StarRa"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock\\Sub]\n"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, ReadsOfMissingOrMistypedValuesRaise) {
+    writeText(file,
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\r\n"
+              "\"Int\"=dword:2a\r\n"
+              "\"Text\"=\"hello\"\r\n"
+              "\"Float\"=hex:00,00,00,00,00,00,f0,3f\r\n"
+              "\"Short\"=hex:01,02,03,04\r\n"
+              "\"Long\"=hex:00,00,00,00,00,00,f0,3f,00,00,00,00,00,00,00,00\r\n"
+              "\"Expand\"=hex(2):25,00,00,00\r\n");
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    using Read = std::function<void(const std::string&)>;
+    const Read integer = [&](const std::string& n) { reg.readInteger(n); };
+    const Read boolean = [&](const std::string& n) { reg.readBool(n); };
+    const Read floating = [&](const std::string& n) { reg.readFloat(n); };
+    const Read text = [&](const std::string& n) { reg.readString(n); };
+    struct Case {
+        const char* what;
+        Read read;
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"integer", integer, "Int", ""},
+        {"integer", integer, "Missing", "Failed to get data for 'Missing'"},
+        {"integer", integer, "Text", "Invalid data type for 'Text'"},
+        {"integer", integer, "Float", "Invalid data type for 'Float'"},
+        {"bool", boolean, "Missing", "Failed to get data for 'Missing'"},
+        {"bool", boolean, "Short", "Invalid data type for 'Short'"},
+        {"float", floating, "Float", ""},
+        {"float", floating, "Missing", "Failed to get data for 'Missing'"},
+        {"float", floating, "Int", "Invalid data type for 'Int'"},
+        {"float", floating, "Short", "Invalid data type for 'Short'"},
+        {"float", floating, "Long", "Invalid data type for 'Long'"},
+        {"string", text, "Missing", ""},
+        {"string", text, "Int", "Invalid data type for 'Int'"},
+        {"string", text, "Float", "Invalid data type for 'Float'"},
+        {"string", text, "Expand", "Invalid data type for 'Expand'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { c.read(c.name); }), c.error) << c.what << " " << c.name;
+    EXPECT_EQ(reg.readInteger("Int"), 42);
+    EXPECT_EQ(reg.readFloat("Float"), 1.0);
+    EXPECT_EQ(reg.readString("Missing"), "");
+
+    reg.closeKey();
+    EXPECT_FALSE(reg.valueExists("Int"));
+    EXPECT_EQ(errorOf([&] { reg.readString("Int"); }), "Failed to get data for 'Int': no key is open");
+    EXPECT_EQ(errorOf([&] { reg.writeInteger("Int", 1); }), "Failed to set data for 'Int': no key is open");
+}
+
+TEST_F(RegistryTest, KeysAreOpenedCreatedAndDeletedAsOnWindows) {
+    Registry reg;
+    EXPECT_FALSE(reg.keyExists(kClock));
+    EXPECT_FALSE(reg.openKey(kClock, false));
+    EXPECT_FALSE(reg.openKeyReadOnly(kClock));
+    EXPECT_FALSE(reg.keyExists(kClock)); // looking did not create anything
+
+    ASSERT_TRUE(reg.openKey("\\SOFTWARE\\KOVA Net", true));
+    EXPECT_TRUE(reg.keyExists("\\SOFTWARE"));
+    // Relative paths start at the open key; createKey leaves the open key where it is.
+    EXPECT_TRUE(reg.createKey("Clock\\Deep"));
+    EXPECT_EQ(reg.currentPath(), "SOFTWARE\\KOVA Net");
+    EXPECT_TRUE(reg.keyExists("Clock\\Deep"));
+    EXPECT_FALSE(reg.openKey("Mount", false));
+    EXPECT_EQ(reg.currentPath(), "SOFTWARE\\KOVA Net"); // a failed open keeps the open key
+    ASSERT_TRUE(reg.openKey("Clock", false));
+    EXPECT_EQ(reg.currentPath(), "SOFTWARE\\KOVA Net\\Clock");
+    reg.writeInteger("Value", 1);
+
+    // Deleting takes values and subkeys along; an open key that was deleted fails.
+    EXPECT_TRUE(reg.deleteKey(kClock));
+    EXPECT_FALSE(reg.keyExists(kClock));
+    EXPECT_FALSE(reg.keyExists("\\SOFTWARE\\KOVA Net\\Clock\\Deep"));
+    EXPECT_FALSE(reg.deleteKey(kClock));
+    EXPECT_FALSE(reg.deleteKey("\\"));
+    EXPECT_EQ(errorOf([&] { reg.writeInteger("Value", 2); }),
+              "Failed to set data for 'Value': the key has been deleted");
+    EXPECT_EQ(errorOf([&] { reg.readInteger("Value"); }),
+              "Failed to get data for 'Value': the key has been deleted");
+    ASSERT_TRUE(reg.openKey(kClock, true));
+    EXPECT_FALSE(reg.valueExists("Value"));
+
+    ASSERT_TRUE(reg.openKeyReadOnly(kClock));
+    EXPECT_EQ(errorOf([&] { reg.writeString("Name", "x"); }),
+              "Failed to set data for 'Name': the key is open read-only");
+}
+
+TEST_F(RegistryTest, OnlyCloseKeyAndTheDestructorSaveAndOnlyChanges) {
+    const std::string original =
+        "Windows Registry Editor Version 5.00\n"
+        "; a comment is not kept by a save, so it shows whether one happened\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n"
+        "\"Hints\"=dword:00000001\n";
+    writeText(file, original);
+    {
+        Registry reg;
+        reg.openKey(kClock, false);
+        EXPECT_TRUE(reg.readBool("Hints"));
+        reg.openKey(kClock, true); // exists already: no change
+        reg.createKey(kClock);
+        reg.closeKey();
+    }
+    EXPECT_EQ(readText(file), original);
+
+    Registry reg;
+    reg.openKey(kClock, false);
+    reg.writeInteger("Hints", 0);
+    reg.openKey("\\SOFTWARE\\KOVA Net\\Mount", true); // changing keys does not save
+    EXPECT_EQ(readText(file), original);
+    EXPECT_TRUE(Registry().openKey("\\SOFTWARE\\KOVA Net\\Clock", false));
+    EXPECT_FALSE(Registry().keyExists("\\SOFTWARE\\KOVA Net\\Mount"));
+    reg.closeKey();
+    EXPECT_EQ(readText(file).find(';'), std::string::npos);
+
+    Registry later; // a later object sees what was saved
+    later.openKey(kClock, false);
+    EXPECT_FALSE(later.readBool("Hints"));
+    EXPECT_TRUE(later.keyExists("\\SOFTWARE\\KOVA Net\\Mount"));
+}
+
+TEST_F(RegistryTest, ASaveThatFailsHalfwayLeavesTheFileAsItWas) {
+    {
+        Registry reg;
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+        reg.writeFloat("StarDEC", 12.5);
+        reg.writeString("GridSquare", "DM12jw");
+    }
+    const std::string before = readText(file);
+    ASSERT_FALSE(before.empty());
+
+    Registry::failWritesOf("StarDEC");
+    std::string error;
+    try {
+        Registry reg;
+        ASSERT_TRUE(reg.deleteKey(kClock));
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 0);
+        reg.writeFloat("stardec", 1.0); // the injected failure
+        reg.writeString("GridSquare", "never reached");
+    } catch (const ERegistryException& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Failed to set data for 'stardec'");
+    EXPECT_EQ(readText(file), before);
+
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    EXPECT_EQ(reg.readFloat("StarDEC"), 12.5);
+    EXPECT_EQ(reg.readString("GridSquare"), "DM12jw");
+    Registry::clearWriteFailures();
+    reg.writeFloat("StarDEC", 1.0); // the seam is off again
+    EXPECT_EQ(reg.readFloat("StarDEC"), 1.0);
+}
+
+TEST_F(RegistryTest, ObjectsAliveAtOnceKeepEachOthersSavedChanges) {
+    {
+        Registry setup;
+        setup.openKey("\\SOFTWARE\\KOVA Net\\Old", true);
+        setup.writeInteger("Gone", 1);
+    }
+    Registry first;
+    Registry second;
+    first.openKey(kClock, true);
+    first.writeInteger("FromFirst", 1);
+    second.openKey("\\SOFTWARE\\KOVA Net\\Mount", true);
+    second.writeInteger("FromSecond", 2);
+    second.deleteKey("\\SOFTWARE\\KOVA Net\\Old");
+    first.closeKey();
+    second.closeKey();
+
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readInteger("FromFirst") == 1);
+    EXPECT_TRUE(after.openKey("\\SOFTWARE\\KOVA Net\\Mount", false) && after.readInteger("FromSecond") == 2);
+    EXPECT_FALSE(after.keyExists("\\SOFTWARE\\KOVA Net\\Old"));
+}
+
+TEST_F(RegistryTest, UnknownValueKindsAreKeptVerbatim) {
+    const std::string expand = "\"Expand\"=hex(2):25,00,55,00,53,00,\\\n  45,00,52,00,25,00,00,00\n";
+    const std::string multi = "\"Multi\"=hex(7):61,00,00,00,00,00\n";
+    writeText(file,
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n" + expand +
+              "\"Split\"=hex:00,00,00,00,\\\n    00,00,f0,3f\n" + multi);
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kClock, false));
+        EXPECT_TRUE(reg.valueExists("expand"));
+        EXPECT_EQ(errorOf([&] { reg.readString("Multi"); }), "Invalid data type for 'Multi'");
+        EXPECT_EQ(reg.readFloat("Split"), 1.0); // continuation lines join
+        reg.writeInteger("New", 3);
+    }
+    const std::string text = readText(file);
+    EXPECT_NE(text.find(expand), std::string::npos) << text;
+    EXPECT_NE(text.find(multi), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Split\"=hex:00,00,00,00,00,00,f0,3f\n"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, AnUnparsableFileIsMovedAsideAndReadingGoesOn) {
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    const std::string key = "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n";
+    const std::string bad[] = {
+        "garbage\n",
+        "\n" + header + key,                                 // header not on the first line
+        "REGEDIT4\n\n" + key,                                // the older, non-UTF-8 format
+        header + "\"Orphan\"=dword:00000001\n",              // value before any key
+        header + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n",         // another root
+        header + key + "\"A\"=dword:1234567890\n",           // more than 32 bits
+        header + key + "\"A\"=dword:xyz\n",
+        header + key + "\"A\"=\"unterminated\n",
+        header + key + "\"A\"=\"bad \\q escape\"\n",
+        header + key + "\"A\"=hex:0,00\n",
+        header + key + "\"A\"=hex:00,01,\\\n",               // continuation past the end
+        header + key + "\"A\"=qword:00\n",
+        header + key + "\"A\" dword:00000001\n",
+        header + key + "stray text\n",
+    };
+    const std::regex asideName(R"(registry\.reg\.bad-\d{8}-\d{6}(-\d+)?)");
+    for (const std::string& content : bad) {
+        fs::remove_all(file.parent_path());
+        writeText(file, content);
+        ::testing::internal::CaptureStderr();
+        Registry reg;
+        const std::string report = ::testing::internal::GetCapturedStderr();
+
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u) << content;
+        EXPECT_TRUE(std::regex_match(aside[0].filename().string(), asideName)) << aside[0];
+        EXPECT_EQ(readText(aside[0]), content);
+        EXPECT_NE(report.find(aside[0].string()), std::string::npos) << report;
+
+        EXPECT_FALSE(reg.keyExists(kClock)) << content;
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+        reg.closeKey();
+        EXPECT_TRUE(Registry().keyExists(kClock)) << content;
+    }
+
+    // A blank file is just an empty registry.
+    fs::remove_all(file.parent_path());
+    writeText(file, "\n\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Registry().keyExists(kClock));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
+    writeText(dir / "plain-file", "not a folder");
+    setenv("XDG_CONFIG_HOME", (dir / "plain-file" / "config").c_str(), 1);
+    const std::string target = (dir / "plain-file" / "config" / "kova-net" / "registry.reg").string();
+
+    std::string error = errorOf([] {
+        Registry reg; // nothing to read there: starts empty
+        EXPECT_FALSE(reg.keyExists(kClock));
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+        reg.closeKey();
+    });
+    EXPECT_EQ(error, "Failed to save the registry file '" + target + "': Not a directory");
+
+    // Without closeKey the destructor reports the same failure.
+    error = errorOf([] {
+        Registry reg;
+        reg.createKey(kClock);
+    });
+    EXPECT_EQ(error, "Failed to save the registry file '" + target + "': Not a directory");
+    EXPECT_EQ(readText(dir / "plain-file"), "not a folder");
+}

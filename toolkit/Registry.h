@@ -1,0 +1,125 @@
+#pragma once
+// The per-user registry: keys holding typed values, with the semantics of the Windows
+// registry class the windows were written against.
+//
+// Keys are paths below HKEY_CURRENT_USER. A path with a leading backslash is absolute;
+// without one it is relative to the open key (to the root when none is open). Key and
+// value names compare case-insensitively (ASCII letters); a key keeps the case it was
+// created with, a value the case of its latest write.
+//
+// Storage: one file, $XDG_CONFIG_HOME/kova-net/registry.reg ($HOME/.config when the
+// variable is unset, empty or relative), in the Windows registry export format, UTF-8.
+// Every object reads the file when it is constructed and works on its own copy. Changes
+// reach the file only through closeKey() and the destructor, and only when there are
+// changes: a settings save is all or nothing. The destructor does not save while an
+// exception raised after construction is unwinding, so a save that fails halfway leaves
+// the file as it was. A save re-reads the file and replays this object's changes onto
+// it, so two objects alive at once do not erase each other's saved work. The file is
+// replaced atomically (temporary file in the same folder, fsync, rename).
+//
+// A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
+// once on stderr, and the registry reads as empty.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Exceptions.h"
+
+namespace toolkit {
+
+namespace registry_detail {
+struct Key;
+struct Value;
+} // namespace registry_detail
+
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class RootKey { CurrentUser };
+
+class Registry {
+public:
+    // lazyWrite is kept for the windows' sake; saving follows the rule above either way.
+    explicit Registry(bool lazyWrite = true);
+    // Saves pending changes unless an exception is unwinding; a failing save raises
+    // ERegistryException from here. Call closeKey() first to handle that error elsewhere.
+    ~Registry() noexcept(false);
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    RootKey rootKey() const { return RootKey::CurrentUser; }
+    void setRootKey(RootKey) {}
+    bool lazyWrite() const { return lazyWrite_; }
+    void setLazyWrite(bool lazyWrite) { lazyWrite_ = lazyWrite; }
+
+    // Path of the open key below the root without a leading backslash, "" when none is open.
+    std::string currentPath() const;
+
+    bool keyExists(const std::string& key) const;
+    // Makes the key the open one. With canCreate, a missing key is created together with
+    // its missing parents; without, a missing key gives false and the open key stays.
+    bool openKey(const std::string& key, bool canCreate);
+    // Like openKey without create; value writes through such a key raise.
+    bool openKeyReadOnly(const std::string& key);
+    // Creates the key and its missing parents; the open key does not change.
+    bool createKey(const std::string& key);
+    // Removes the key with its values and subkeys; false when it does not exist (and for
+    // the root). An open key that is removed this way fails every later read and write.
+    bool deleteKey(const std::string& key);
+    // Closes the open key and saves pending changes (raises ERegistryException when the
+    // save fails; the changes then stay pending and the file stays as it was).
+    void closeKey();
+
+    bool valueExists(const std::string& name) const;
+
+    // Reads from the open key. A missing value raises "Failed to get data for '<name>'",
+    // a value of another type (or a binary not of 8 bytes) "Invalid data type for '<name>'";
+    // readString of a missing value gives "".
+    int readInteger(const std::string& name) const;    // REG_DWORD, signed
+    bool readBool(const std::string& name) const;      // REG_DWORD, non-zero is true
+    double readFloat(const std::string& name) const;   // REG_BINARY of 8 bytes
+    std::string readString(const std::string& name) const; // REG_SZ
+
+    // Writes into the open key; a failed write raises "Failed to set data for '<name>'".
+    void writeInteger(const std::string& name, int value);
+    void writeBool(const std::string& name, bool value);
+    void writeFloat(const std::string& name, double value);
+    void writeString(const std::string& name, const std::string& value);
+
+    // Where the file lives for the current environment.
+    static std::string filePath();
+
+    // Test seam: from now on every write of a value with this name (any case), in any
+    // Registry object of the process, raises "Failed to set data for '<name>'". Lets a
+    // test make a save fail halfway even when running as root.
+    static void failWritesOf(std::string valueName);
+    static void clearWriteFailures();
+
+private:
+    using Key = registry_detail::Key;
+    using Value = registry_detail::Value;
+    // One mutation, replayable onto any tree: applied to our copy at once and replayed
+    // onto the file's latest content when saving.
+    using Change = std::function<void(const std::shared_ptr<Key>& root)>;
+
+    std::vector<std::string> resolve(const std::string& key) const;
+    void apply(Change change);
+    void setValue(Value value);
+    const Value* findValue(const std::string& name, bool mustExist) const;
+    void commit();
+
+    std::string path_;
+    std::shared_ptr<Key> root_;
+    std::shared_ptr<Key> current_;          // the open key; may have been deleted since
+    std::vector<std::string> currentPath_;  // its path, names as stored
+    bool readOnly_ = false;
+    bool lazyWrite_;
+    int uncaughtAtStart_;
+    std::vector<Change> pending_;
+};
+
+} // namespace toolkit
