@@ -1,0 +1,78 @@
+#include "StatusBar.h"
+
+#include <QPainter>
+
+#include "Exceptions.h"
+
+namespace widgets {
+
+namespace {
+constexpr int gap = 2;         // between panels and around them
+constexpr int textIndent = 4;  // from a panel's left edge to its text
+} // namespace
+
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int StatusBar::addPanel(const QString& text, int width) {
+    panels_.push_back({text, qMax(0, width)});
+    update();
+    return panelCount() - 1;
+}
+
+const StatusBar::Panel& StatusBar::panel(int index) const {
+    if (index < 0 || index >= panelCount())
+        throw toolkit::Exception("List index out of bounds (" + std::to_string(index) + ")");
+    return panels_[std::size_t(index)];
+}
+
+QString StatusBar::panelText(int index) const { return panel(index).text; }
+
+void StatusBar::setPanelText(int index, const QString& text) {
+    if (panel(index).text == text) return;
+    panels_[std::size_t(index)].text = text;
+    update(panelRect(index));
+}
+
+QRect StatusBar::panelRect(int index) const {
+    panel(index); // range check
+    int left = gap;
+    for (int i = 0; i < index; ++i) left += panels_[std::size_t(i)].width + gap;
+    const int w = index == panelCount() - 1 ? qMax(0, width() - gap - left)
+                                            : panels_[std::size_t(index)].width;
+    return {left, gap, w, qMax(0, height() - 2 * gap)};
+}
+
+int StatusBar::panelWidth(int index) const { return panelRect(index).width(); }
+
+QSize StatusBar::sizeHint() const {
+    int w = gap;
+    for (const Panel& p : panels_) w += p.width + gap;
+    return {w, fontMetrics().height() + 2 * gap + 6};
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Window));
+    for (int i = 0; i < panelCount(); ++i) {
+        const QRect r = panelRect(i);
+        if (r.width() < 2 || r.height() < 2) continue;
+        // Sunken: shadow along the top and left, light along the bottom and right.
+        p.setPen(pal.color(QPalette::Mid));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(pal.color(QPalette::Light));
+        p.drawLine(r.bottomLeft() + QPoint(1, 0), r.bottomRight());
+        p.drawLine(r.topRight() + QPoint(0, 1), r.bottomRight());
+
+        const QRect textRect = r.adjusted(textIndent, 1, -textIndent, -1);
+        p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(panels_[std::size_t(i)].text, Qt::ElideRight,
+                                            textRect.width()));
+    }
+}
+
+} // namespace widgets

@@ -1,0 +1,45 @@
+#pragma once
+// A status bar of sunken text panels laid out from the left.
+//
+// Each panel has a text and a width in pixels; the last panel takes whatever the bar has
+// left, whatever its own width says. Text sits at the panel's left and is elided when it
+// does not fit. An index out of range throws toolkit::Exception.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace widgets {
+
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+
+    // Appends a panel; returns its index.
+    int addPanel(const QString& text, int width);
+    int panelCount() const { return int(panels_.size()); }
+
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+
+    // The panel's width on screen (for the last panel: the rest of the bar, at least 0).
+    int panelWidth(int index) const;
+    QRect panelRect(int index) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Panel {
+        QString text;
+        int width;
+    };
+    const Panel& panel(int index) const;
+
+    std::vector<Panel> panels_;
+};
+
+} // namespace widgets
