@@ -283,7 +283,8 @@ void TfrmClock::setStarEl(float value) {
 // ---- Creation and close -------------------------------------------------------------
 
 void TfrmClock::FormCreate(QObject*) {
-    KOVANetReg = std::make_unique<toolkit::Registry>(/*lazyWrite=*/false);
+    toolkit::Registry registry(/*lazyWrite=*/false);
+    const toolkit::RegistryInUse inUse(KOVANetReg, registry);
     KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
 
     if (KOVANetReg->keyExists(KOVANetClockKey) && KOVANetReg->openKey(KOVANetClockKey, false)) {
@@ -311,7 +312,7 @@ void TfrmClock::FormCreate(QObject*) {
         setLeft(100);
         setTop(100);
     }
-    KOVANetReg.reset();
+    KOVANetReg->closeKey();
 
     lblDayLight->setText(DayLightSavingsInEffect() ? QStringLiteral("Daylight Savings Time")
                                                    : QStringLiteral("Standard Time"));
@@ -333,7 +334,8 @@ void TfrmClock::FormClose(QObject*) {
     tmrRefresh->setEnabled(false);
     frmMount->closeForm();
 
-    KOVANetReg = std::make_unique<toolkit::Registry>();
+    toolkit::Registry registry;
+    const toolkit::RegistryInUse inUse(KOVANetReg, registry);
     KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
     KOVANetReg->deleteKey(KOVANetClockKey);
     KOVANetReg->openKey(KOVANetClockKey, true);
@@ -345,7 +347,6 @@ void TfrmClock::FormClose(QObject*) {
     KOVANetReg->writeInteger("Left", left());
     KOVANetReg->writeInteger("Top", top());
     KOVANetReg->closeKey();
-    KOVANetReg.reset();
 }
 
 // ---- Mount and Sky Map --------------------------------------------------------------

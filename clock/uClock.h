@@ -125,7 +125,8 @@ private:
     float FStarDEC = 0;
     float FStarRa = 0;
     bool Hints = false;
-    std::unique_ptr<toolkit::Registry> KOVANetReg;
+    // The registry access of the creation and close handlers, only while they run.
+    toolkit::Registry* KOVANetReg = nullptr;
 };
 
 extern TfrmClock* frmClock;

@@ -235,7 +235,8 @@ void TfrmMount::rgMountClick(QObject*) {
 // ---- Settings -----------------------------------------------------------------------
 
 void TfrmMount::FormCreate(QObject*) {
-    KOVANetReg = std::make_unique<toolkit::Registry>();
+    toolkit::Registry registry;
+    const toolkit::RegistryInUse inUse(KOVANetReg, registry);
     KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
 
     if (KOVANetReg->keyExists(KOVANetMountKey) && KOVANetReg->openKey(KOVANetMountKey, false)) {
@@ -269,11 +270,12 @@ void TfrmMount::FormCreate(QObject*) {
         Mount = mtAzEl;
         edGridSquare->setText(QStringLiteral("DM12jw"));
     }
-    KOVANetReg.reset();
+    KOVANetReg->closeKey();
 }
 
 void TfrmMount::FormClose(QObject*) {
-    KOVANetReg = std::make_unique<toolkit::Registry>();
+    toolkit::Registry registry;
+    const toolkit::RegistryInUse inUse(KOVANetReg, registry);
     KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
     KOVANetReg->deleteKey(KOVANetMountKey);
     KOVANetReg->openKey(KOVANetMountKey, true);
@@ -289,7 +291,6 @@ void TfrmMount::FormClose(QObject*) {
     KOVANetReg->writeInteger("ZoneWidth", nsZoneWidth->valueAsInt());
     KOVANetReg->writeString("GridSquare", edGridSquare->text().toStdString());
     KOVANetReg->closeKey();
-    KOVANetReg.reset();
 }
 
 void TfrmMount::btnResetClick(QObject*) {

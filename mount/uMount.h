@@ -117,7 +117,8 @@ private:
     float FElStop = 0;
     float FAzStart = 0;
     float FAzStop = 0;
-    std::unique_ptr<toolkit::Registry> KOVANetReg;
+    // The registry access of the creation and close handlers, only while they run.
+    toolkit::Registry* KOVANetReg = nullptr;
 };
 
 extern TfrmMount* frmMount;

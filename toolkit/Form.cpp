@@ -26,7 +26,8 @@ void Form::create() {
         throw;
     }
     loading_ = false;
-    fire(onCreate, this);
+    // A creation handler that fails is reported; the window exists all the same.
+    guarded([this] { fire(onCreate, this); });
 }
 
 void Form::closeForm() {

@@ -122,4 +122,18 @@ private:
     std::vector<Change> pending_;
 };
 
+// Points a window's registry field at a handler's own registry object while the handler
+// runs. The object lives on the handler's stack: when a write fails it is destroyed
+// during the unwinding and saves nothing, so the stored key stays as it was.
+class RegistryInUse {
+public:
+    RegistryInUse(Registry*& field, Registry& registry) : field_(field) { field_ = &registry; }
+    ~RegistryInUse() { field_ = nullptr; }
+    RegistryInUse(const RegistryInUse&) = delete;
+    RegistryInUse& operator=(const RegistryInUse&) = delete;
+
+private:
+    Registry*& field_;
+};
+
 } // namespace toolkit
