@@ -117,8 +117,56 @@ void TfrmClock::loadLayout() {
     tmrSearch = new toolkit::Timer(this, 100);
     tmrSearch->onTimer = [this](QObject* s) { tmrSearchTimer(s); };
 
+    assignHints();
+
     onCreate = [this](QObject* s) { FormCreate(s); };
     onClose = [this](QObject* s) { FormClose(s); };
+    onActivate = [this](QObject* s) { FormActivate(s); };
+}
+
+void TfrmClock::assignHints() {
+    using toolkit::setHint;
+    toolkit::setShowHint(this, true);
+    for (QWidget* own : std::initializer_list<QWidget*>{grpYearDay, grpTime, btnStart, gbObserver, btnMount, btnSkyMap})
+        toolkit::setShowHint(own, true);
+
+    setHint(grpYearDay, QStringLiteral("Time | From your computer clock"));
+    setHint(lblDayLight, QStringLiteral("Daylight or Standard | From your cmputer clock settings"));
+    setHint(grpTime, QStringLiteral("Greenwitch| Times at the prime meridian "));
+    setHint(numlabJulian, QStringLiteral("Julian | Julian Date & Time"));
+    setHint(lblGSTOut, QStringLiteral("Greenwich Sidereal Time"));
+    setHint(lbl2, QStringLiteral("Coordinated Universal Time"));
+    setHint(ledRunning, QStringLiteral("Heartbeat|Blinks when calculating"));
+    setHint(btnStart, QStringLiteral("Run"));
+    setHint(meUTC, QStringLiteral("UTC|Coordinated Universal Time"));
+    setHint(meGST, QStringLiteral("GST|Greenwitch Sidereal Time"));
+    setHint(grpStarFinder, QStringLiteral("New Star| New star locator box"));
+    setHint(nlStarDEC, QStringLiteral("Declination| Star Declination in Degrees Min Sec"));
+    setHint(nlStarRa, QStringLiteral("Right Assension|RA in Hrs Min  Sec"));
+    setHint(nsStarDEC, QStringLiteral("DEC|Declination (dec). Stop clock for direct enter"));
+    setHint(nsStarRA, QStringLiteral("RA|Right Ascention (dec) Stop clock to direct enter."));
+    setHint(pnlAzEl, QStringLiteral("The Star Az/El"));
+    setHint(Label6, QStringLiteral("Azmith"));
+    setHint(Label7, QStringLiteral("Elevation (Altitude)"));
+    setHint(nsStarAz, QStringLiteral("Azmith|Star Az. Rt Clk in Sky Map"));
+    setHint(nsStarEl, QStringLiteral("Elevation|Star El. Rt Click in Sky Map"));
+    setHint(gbObserver, QStringLiteral("|Enter Your Lat/Lon"));
+    setHint(lblLongitude, QStringLiteral("Longitude"));
+    setHint(lblLatitude, QStringLiteral("Latitude"));
+    setHint(meLST, QStringLiteral("LST|Local Sidereal Time"));
+
+    setHint(mnuExit, QStringLiteral("Quit the clock"));
+    setHint(mnuConfig->menuAction(), QStringLiteral("Configuration|Set up the running options"));
+    setHint(mnuMount, QStringLiteral("Antenna|Bring up the Antenna mount dialog"));
+    setHint(mnuSkyMap, QStringLiteral("Stars|Show the SkyMap and search area available."));
+    setHint(mnuHelp->menuAction(), QString());
+    setHint(HelpUsing1, QStringLiteral("Help Using| Where to get help using KOVA Net Clock"));
+    setHint(mnuAbout, QStringLiteral("About |Show the about box for version info"));
+    setHint(mnuHints, QStringLiteral("On/Off|Turn Hint On or Off"));
+    auto& hints = toolkit::HintManager::instance();
+    hints.watchMenu(MainMenu1);
+    hints.watchMenu(mnuConfig);
+    hints.watchMenu(mnuHelp);
 }
 
 void TfrmClock::buildMenu() {
@@ -126,7 +174,6 @@ void TfrmClock::buildMenu() {
     MainMenu1->setNativeMenuBar(false);
 
     mnuExit = MainMenu1->addAction(QStringLiteral("&Exit"));
-    toolkit::setHint(MainMenu1, QString());
     onTriggered(mnuExit, [this](QObject* s) { mnuExitClick(s); });
 
     mnuConfig = MainMenu1->addMenu(QStringLiteral("&Config"));
@@ -145,6 +192,7 @@ void TfrmClock::buildMenu() {
     onTriggered(mnuAbout, [this](QObject* s) { mnuAboutClick(s); });
     mnuHints = mnuHelp->addAction(QStringLiteral("Hints"));
     mnuHints->setCheckable(true);
+    onTriggered(mnuHints, [this](QObject* s) { mnuHintsClick(s); });
 
     MainMenu1->setGeometry(0, 0, 445, MainMenu1->sizeHint().height());
 }
@@ -423,6 +471,33 @@ void TfrmClock::nsStarElValueChanged(QObject*) {
     AzElToRaDec(az, el, frmMount->Latitude(), frmMount->Longitude(), newStarRa, newStarDEC);
     frmSkyMap->setStarDEC(newStarDEC);
     frmSkyMap->setStarRa(newStarRa);
+}
+
+// ---- Hints --------------------------------------------------------------------------
+
+void TfrmClock::FormActivate(QObject*) {
+    toolkit::HintManager::instance().onHint = [this] { DisplayHint(qApp); };
+}
+
+void TfrmClock::DisplayHint(QObject*) {
+    sbStatus->setPanelText(2, toolkit::statusPart(toolkit::HintManager::instance().currentHint()));
+}
+
+void TfrmClock::mnuHintsClick(QObject*) {
+    const bool on = mnuHints->isChecked();
+    auto& hints = toolkit::HintManager::instance();
+    if (on) {
+        toolkit::setShowHint(this, true);
+        sbStatus->setPanelText(1, QStringLiteral("Hints are on..."));
+    } else {
+        sbStatus->setPanelText(1, QStringLiteral("Hints are off..."));
+        toolkit::setShowHint(this, false);
+    }
+    toolkit::setShowHint(btnSkyMap, on);
+    hints.setApplicationShowHint(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnMount, btnSkyMap, grpStarFinder, gbObserver, grpYearDay, grpTime})
+        toolkit::setShowHint(w, on);
+    if (on) sbStatus->setVisible(true);
 }
 
 // ---- Search tick --------------------------------------------------------------------

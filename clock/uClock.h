@@ -94,6 +94,8 @@ public:
     void nsStarRAValueChanged(QObject* Sender);
     void nsStarAzValueChanged(QObject* Sender);
     void nsStarElValueChanged(QObject* Sender);
+    void FormActivate(QObject* Sender);
+    void mnuHintsClick(QObject* Sender);
     void tmrSearchTimer(QObject* Sender);
     void HelpUsing1Click(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
@@ -115,7 +117,9 @@ private:
     void setStarAz(float value);
     void setStarEl(float value);
 
+    void DisplayHint(QObject* Sender);
     void buildMenu();
+    void assignHints();
     void buildTimeGroups();
     void buildStarFinder();
     void buildObserver();

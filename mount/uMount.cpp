@@ -60,6 +60,7 @@ void TfrmMount::loadLayout() {
     move(720, 332);
     setClientSize(531, 272);
     setInitiallyVisible(false);
+    toolkit::setShowHint(this, false); // no tooltips in this window; status texts still show
 
     buildMountGroup();
     buildPointing();

@@ -1,13 +1,24 @@
 #include "Hints.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QVariant>
 #include <QWidget>
+
+#include "Events.h"
 
 namespace toolkit {
 
 namespace {
 constexpr const char* hintProperty = "toolkitHint";
-}
+constexpr const char* showHintProperty = "toolkitShowHint"; // absent: follows the parent
+} // namespace
 
 QString tooltipPart(const QString& hint) {
     const qsizetype bar = hint.indexOf(u'|');
@@ -25,5 +36,117 @@ void setHint(QWidget* widget, const QString& hint) {
 }
 
 QString hintOf(const QWidget* widget) { return widget->property(hintProperty).toString(); }
+
+QString effectiveHint(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QString h = hintOf(w);
+        if (!h.isEmpty()) return h;
+        if (w->isWindow()) break;
+    }
+    return {};
+}
+
+void setHint(QAction* action, const QString& hint) { action->setProperty(hintProperty, hint); }
+
+QString hintOf(const QAction* action) { return action->property(hintProperty).toString(); }
+
+void setShowHint(QWidget* widget, bool on) { widget->setProperty(showHintProperty, on); }
+
+void setParentShowHint(QWidget* widget) { widget->setProperty(showHintProperty, QVariant()); }
+
+bool hasOwnShowHint(const QWidget* widget) { return widget->property(showHintProperty).isValid(); }
+
+bool showHint(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant own = w->property(showHintProperty);
+        if (own.isValid()) return own.toBool();
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+QString tooltipFor(const QWidget* widget) {
+    if (!widget || !HintManager::instance().applicationShowHint() || !showHint(widget)) return {};
+    return tooltipPart(effectiveHint(widget));
+}
+
+HintManager& HintManager::instance() {
+    static HintManager* manager = new HintManager; // lives as long as the application
+    return *manager;
+}
+
+HintManager::HintManager() {
+    qApp->installEventFilter(this);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { updateNow(); });
+}
+
+void HintManager::watchMenu(QMenuBar* bar) {
+    connect(bar, &QMenuBar::hovered, this, &HintManager::menuHighlighted);
+}
+
+void HintManager::watchMenu(QMenu* menu) {
+    connect(menu, &QMenu::hovered, this, &HintManager::menuHighlighted);
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        menuActive_ = false;
+        updateNow();
+    });
+}
+
+void HintManager::menuHighlighted(QAction* action) {
+    menuActive_ = true;
+    menuHint_ = statusPart(hintOf(action));
+    updateNow();
+}
+
+void HintManager::updateNow() {
+    if (menuActive_) setCurrent(menuHint_);
+    else setCurrent(statusPart(effectiveHint(pointer_)));
+}
+
+void HintManager::setCurrent(const QString& hint) {
+    if (hint == current_) return;
+    current_ = hint;
+    guarded([this] {
+        if (onHint) onHint();
+    });
+}
+
+bool HintManager::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (qobject_cast<QMenu*>(widget) || qobject_cast<QMenuBar*>(widget)) {
+            QToolTip::hideText(); // menu items show no tooltips
+            return true;
+        }
+        const QString text = tooltipFor(widget);
+        if (text.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), text, widget);
+        return true;
+    }
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        if (!qobject_cast<QMenu*>(widget) && !qobject_cast<QMenuBar*>(widget)) {
+            if (event->type() == QEvent::MouseMove) {
+                const auto* move = static_cast<QMouseEvent*>(event);
+                QWidget* under = QApplication::widgetAt(move->globalPosition().toPoint());
+                pointer_ = under ? under : widget;
+            } else {
+                pointer_ = widget;
+            }
+            if (!QApplication::activePopupWidget()) menuActive_ = false;
+        }
+        break;
+    case QEvent::Leave:
+        if (widget->isWindow() && pointer_ && pointer_->window() == widget) pointer_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
 
 } // namespace toolkit
