@@ -209,6 +209,7 @@ QString NumberText(double value) {
 }
 
 void TfrmSkyMap::DrawSearchArea() {
+    chartPoints_ = 0;
     Refresh();
     DrawL4L5();
     DrawStar();
@@ -229,6 +230,7 @@ void TfrmSkyMap::DrawSearchArea() {
         for (int e = static_cast<int>(std::trunc(elStop)); e >= static_cast<int>(std::trunc(elStart)); --e)
             JumpTo(ChartPoint(static_cast<float>(az), static_cast<float>(e)));
     }
+    chartPointsLastRedraw_ = chartPoints_;
 }
 
 void TfrmSkyMap::Refresh() {
@@ -322,6 +324,7 @@ void TfrmSkyMap::DrawL4L5() {
 }
 
 QPoint TfrmSkyMap::ChartPoint(float Az, float El) {
+    ++chartPoints_;
     float ra, dec;
     AzElToRaDec(Az, El, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
     int x, y;
@@ -344,6 +347,7 @@ void TfrmSkyMap::JumpTo(QPoint p) {
 void TfrmSkyMap::DrawSunrise(float ElMin) {
     float ra, dec;
     AzElToRaDec(frmMount->getAzStart(), frmMount->getElStart(), frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    ++chartPoints_;
     int x, y;
     RAToPix(0, x);
     DECToPix(dec, y);

@@ -89,21 +89,27 @@ public:
 protected:
     void loadLayout() override;
 
+    // The chart pixel of an azimuth and elevation now.
+    QPoint ChartPoint(float Az, float El);
+    // Polylines by the jump rule: a step of more than 100 columns is not drawn, so a
+    // line that leaves the chart at one side and comes back at the other does not
+    // cross the picture.
+    void JumpStart(QPoint p);
+    void JumpTo(QPoint p);
+    // How many chart points the last full redraw converted.
+    int chartPointsInLastRedraw() const { return chartPointsLastRedraw_; }
+
 private:
     void LockTest();
     void WriteStatusBars();
-    // The chart pixel of an azimuth and elevation now.
-    QPoint ChartPoint(float Az, float El);
-    // Polylines that do not cross the picture where they leave one side and come back
-    // at the other.
-    void JumpStart(QPoint p);
-    void JumpTo(QPoint p);
 
     int chartWidth() const { return imgSkyMap->width(); }
     int chartHeight() const { return imgSkyMap->height(); }
     toolkit::Canvas& canvas() { return imgSkyMap->canvas(); }
 
     int lastX = 0;
+    int chartPoints_ = 0;
+    int chartPointsLastRedraw_ = 0;
 
     double RAPixPerHour = 0;
     double DECPixPerDeg = 0;

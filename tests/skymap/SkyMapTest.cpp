@@ -1,0 +1,397 @@
+#include <cmath>
+#include <set>
+
+#include <QTest>
+
+#include "Colors.h"
+#include "FloatMath.h"
+#include "ProgramFixture.h"
+#include "ScopedTimeZone.h"
+#include "uTime.h"
+
+using testing_support::ProgramFixture;
+
+namespace {
+
+const QColor white(255, 255, 255), yellow(255, 255, 0), black(0, 0, 0);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// The pixels of the shown picture that differ from black.
+Pixels litPixels() {
+    const QImage& img = frmSkyMap->imgSkyMap->picture();
+    Pixels lit;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != black) lit.insert({x, y});
+    return lit;
+}
+
+QColor at(int x, int y) { return frmSkyMap->imgSkyMap->picture().pixelColor(x, y); }
+
+} // namespace
+
+class SkyMap : public ProgramFixture {
+protected:
+    // A black chart, so that every drawn pixel shows.
+    void blankChart() {
+        QImage blank(942, 485, QImage::Format_RGB888);
+        blank.fill(Qt::black);
+        frmSkyMap->imgSkyMap->setPicture(blank);
+        frmSkyMap->imgTemp->setPicture(blank);
+    }
+};
+
+TEST_F(SkyMap, NewWindow) {
+    startProgram();
+    EXPECT_FALSE(frmSkyMap->isVisible());
+    EXPECT_EQ(frmSkyMap->caption(), "S K Y   M A P");
+    EXPECT_EQ(frmSkyMap->imgSkyMap->width(), 942);
+    EXPECT_EQ(frmSkyMap->imgSkyMap->height(), 485);
+    EXPECT_EQ(frmSkyMap->imgSkyMap->picture().size(), QSize(942, 485));
+    EXPECT_EQ(frmSkyMap->StarRa(), 0.0f);
+    EXPECT_EQ(frmSkyMap->StarDEC(), 0.0f);
+    EXPECT_EQ(frmSkyMap->getStarAz(), 0.0f);
+    EXPECT_EQ(frmSkyMap->getStarEl(), 0.0f);
+    EXPECT_EQ(frmSkyMap->MouseAz(), 0.0f);
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewAntAvailable());
+    EXPECT_FALSE(frmSkyMap->swSearch->checked());
+}
+
+TEST_F(SkyMap, PixelMapping) {
+    startProgram();
+    struct RaCase { float ra; int x; };
+    for (const RaCase c : {RaCase{0, 942}, {1, 903}, {12, 471}, {23.99f, 1}, {24, 0}, {-1, 981}, {25, -39}}) {
+        int x;
+        frmSkyMap->RAToPix(c.ra, x);
+        EXPECT_EQ(x, c.x) << c.ra;
+    }
+    struct DecCase { float dec; int y; };
+    for (const DecCase c : {DecCase{90, 0}, {88.99f, 2}, {60, 80}, {30, 161}, {0, 242}, {-30, 322}, {-60, 403},
+                            {-88.99f, 481}, {-90, 484}}) {
+        int y;
+        frmSkyMap->DECToPix(c.dec, y);
+        EXPECT_EQ(y, c.y) << c.dec;
+    }
+    struct PixCase { int x, y; float ra, dec; };
+    for (const PixCase c : {PixCase{0, 0, 24.0f, 90.0f}, {471, 242, 12.0f, 0.185567f}, {470, 243, 12.025477f, -0.185567f},
+                            {941, 484, 0.025478f, -89.628868f}}) {
+        float ra, dec;
+        frmSkyMap->PicCoorToRealCoor(c.x, c.y, ra, dec);
+        EXPECT_NEAR(ra, c.ra, 2e-6f) << c.x;
+        EXPECT_NEAR(dec, c.dec, 2e-5f) << c.y;
+    }
+    // Reading and drawing are not exact inverses.
+    struct RoundTrip { int x, y, backX, backY; };
+    for (const RoundTrip c : {RoundTrip{1, 100, 2, 99}, {2, 0, 2, 0}}) {
+        float ra, dec;
+        frmSkyMap->PicCoorToRealCoor(c.x, c.y, ra, dec);
+        int x, y;
+        frmSkyMap->RAToPix(ra, x);
+        frmSkyMap->DECToPix(dec, y);
+        EXPECT_EQ(x, c.backX);
+        EXPECT_EQ(y, c.backY);
+    }
+}
+
+TEST_F(SkyMap, StarSettersRaiseTheReadAndClearFlag) {
+    startProgram();
+    frmSkyMap->setStarAz(10);
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+    frmSkyMap->setStarAz(10); // the same value raises it again
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+    EXPECT_EQ(frmSkyMap->getStarAz(), 10.0f);
+
+    // A redraw recomputes azimuth and elevation from RA/DEC without raising the flag.
+    frmSkyMap->DrawSearchArea();
+    float az, el;
+    RaDecToAzEl(0, 0, frmMount->Latitude(), frmMount->Longitude(), az, el);
+    EXPECT_EQ(frmSkyMap->getStarAz(), az);
+    EXPECT_EQ(frmSkyMap->getStarEl(), el);
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+}
+
+TEST_F(SkyMap, NumberText) {
+    struct Case { double value; const char* text; };
+    const Case cases[] = {
+        {5.5, "  5.50"}, {23.456, " 23.46"}, {359.999, "360.00"}, {-45.2, "-45.20"}, {-123.456, "-123.46"},
+        {0, "  0.00"},   {0.005, " 5.00000E-03"}, {-0.0012345, "-1.23450E-03"}, {0.01, "  0.01"},
+        {999999.99, "999999.99"}, {1e6, " 1.00000E+06"}, {0.125, "  0.13"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+}
+
+TEST_F(SkyMap, StatusBarsAfterARedraw) {
+    startProgram();
+    frmSkyMap->setStarRa(5.5f);
+    frmSkyMap->setStarDEC(-45.2f);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_EQ(frmSkyMap->sbStar->panelText(0), "RA:    5.50");
+    EXPECT_EQ(frmSkyMap->sbStar->panelText(1), "DEC: -45.20");
+    EXPECT_EQ(frmSkyMap->sbStar->panelText(2), "AZ:  " + NumberText(frmSkyMap->getStarAz()));
+    // The antenna bar shows the stored Azimuth and Elevation, not the pointing.
+    EXPECT_EQ(frmSkyMap->sbAnt->panelText(2), "AZ:  180.00");
+    EXPECT_EQ(frmSkyMap->sbAnt->panelText(3), "EL:   19.70");
+    frmSkyMap->setStarRa(0.005f);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_EQ(frmSkyMap->sbStar->panelText(0), "RA:   5.00000E-03");
+}
+
+TEST_F(SkyMap, LockIndicator) {
+    startProgram();
+    const float lat = frmMount->Latitude(), lon = frmMount->Longitude();
+    // A star at azimuth ~101.5, elevation 45 now.
+    float ra, dec;
+    AzElToRaDec(101.5f, 45, lat, lon, ra, dec);
+    frmSkyMap->setStarRa(ra);
+    frmSkyMap->setStarDEC(dec);
+    float starAz, starEl;
+    RaDecToAzEl(ra, dec, lat, lon, starAz, starEl);
+    const float half = frmMount->HPBW() / 2; // about 1.89
+
+    frmSkyMap->swSearch->setChecked(true);
+    ASSERT_TRUE(frmSkyMap->Searching());
+    struct Case { double azOffset, elOffset; bool locked; };
+    for (const Case c : {Case{0.75, 0.5, true}, {-0.9, -0.9, true}, {1.25, 0, false}, {0, -1.1, false}}) {
+        frmMount->setAzBlack(starAz + c.azOffset * half);
+        frmMount->setElBlack(starEl + c.elOffset * half);
+        frmSkyMap->DrawSearchArea();
+        EXPECT_EQ(frmSkyMap->Locked(), c.locked) << c.azOffset << " " << c.elOffset;
+        EXPECT_TRUE(frmSkyMap->ledLocked->checked());
+        EXPECT_EQ(frmSkyMap->ledLocked->colorOn(), c.locked ? toolkit::clLime : toolkit::clYellow);
+    }
+
+    // Across north the difference is not wrapped: 359.5 against 0.5 is 359 apart.
+    AzElToRaDec(0.5f, 45, lat, lon, ra, dec);
+    frmSkyMap->setStarRa(ra);
+    frmSkyMap->setStarDEC(dec);
+    RaDecToAzEl(ra, dec, lat, lon, starAz, starEl);
+    frmMount->setAzBlack(359.5);
+    frmMount->setElBlack(starEl);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_FALSE(frmSkyMap->Locked());
+
+    // A negative beam width never locks, even pointing straight at the star.
+    frmMount->nsDishDia->setValue(-3.2);
+    frmMount->setAzBlack(starAz);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_FALSE(frmSkyMap->Locked());
+
+    // Search off: silver and unlit; the lock state stays; the beam width is not read for it.
+    frmMount->nsDishDia->setValue(3.2);
+    frmSkyMap->swSearch->setChecked(false);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_FALSE(frmSkyMap->ledLocked->checked());
+    EXPECT_EQ(frmSkyMap->ledLocked->colorOff(), toolkit::clSilver);
+    EXPECT_EQ(frmSkyMap->ledLocked->currentColor(), toolkit::clSilver);
+}
+
+TEST_F(SkyMap, L4AndL5FollowTheLocalDate) {
+    testing_support::ScopedTimeZone zone("UTC0");
+    pin(2020, 5, 26, 12, 0, 0);
+    startProgram();
+    frmSkyMap->DrawSearchArea();
+    const TEquatorialStarLoc l4 = getSunPosition(TTimeSet{2020, 7, 26, 9, 1, 31, 0});
+    const TEquatorialStarLoc l5 = getSunPosition(TTimeSet{2020, 3, 26, 14, 58, 29, 0});
+    EXPECT_EQ(frmSkyMap->L4Ra(), l4.RA);
+    EXPECT_EQ(frmSkyMap->L4DEC(), l4.DEC);
+    EXPECT_EQ(frmSkyMap->L5Ra(), l5.RA);
+    EXPECT_EQ(frmSkyMap->L5DEC(), l5.DEC);
+    // The labels sit on a yellow background at their pixels.
+    int x, y;
+    frmSkyMap->RAToPix(l4.RA, x);
+    frmSkyMap->DECToPix(l4.DEC, y);
+    EXPECT_EQ(at(x + 1, y + 1), toolkit::clYellow);
+}
+
+TEST_F(SkyMap, ZoneOutlinePointCounts) {
+    startProgram();
+    struct Case { double width; int points; };
+    // Elevation-limit line 943; lower and upper edges 1 + 11 each, azimuth edges 1 + 91 each.
+    for (const Case c : {Case{10, 943 + 12 + 12 + 92 + 92}, {0, 943 + 2 + 2 + 92 + 92}, {-3, 943 + 1 + 1 + 92 + 92}}) {
+        frmMount->nsZoneWidth->setValue(c.width);
+        frmSkyMap->DrawSearchArea();
+        EXPECT_EQ(frmSkyMap->chartPointsInLastRedraw(), c.points) << c.width;
+    }
+}
+
+TEST_F(SkyMap, JumpRule) {
+    startProgram();
+    blankChart();
+    toolkit::Canvas& c = frmSkyMap->imgSkyMap->canvas();
+    c.setPenColor(white);
+    frmSkyMap->JumpStart({10, 10});
+    frmSkyMap->JumpTo({110, 10}); // 100 columns: joined
+    frmSkyMap->JumpTo({211, 20}); // 101 columns: not joined
+    frmSkyMap->JumpTo({220, 20});
+    EXPECT_EQ(at(10, 10), white);
+    EXPECT_EQ(at(109, 10), white);
+    EXPECT_EQ(at(160, 15), black);
+    EXPECT_EQ(at(211, 20), white);
+    EXPECT_EQ(at(219, 20), white);
+    EXPECT_EQ(at(220, 20), black);
+}
+
+TEST_F(SkyMap, StarMarkPixels) {
+    startProgram();
+    blankChart();
+    frmSkyMap->setStarRa(12);
+    frmSkyMap->setStarDEC(0);
+    frmSkyMap->DrawStar();
+    Pixels expected;
+    for (int k = 2; k <= 6; ++k)
+        for (auto [sx, sy] : {std::pair{-1, -1}, {1, 1}, {-1, 1}, {1, -1}}) expected.insert({471 + sx * k, 242 + sy * k});
+    EXPECT_EQ(litPixels(), expected);
+    EXPECT_EQ(at(469, 240), white);
+
+    // At RA 0 the star's column is 942: only the left half shows.
+    blankChart();
+    frmSkyMap->setStarRa(0);
+    frmSkyMap->DrawStar();
+    const Pixels lit = litPixels();
+    EXPECT_EQ(lit.size(), 10u);
+    for (auto [x, y] : lit) {
+        EXPECT_GE(x, 936);
+        EXPECT_LE(x, 940);
+    }
+}
+
+TEST_F(SkyMap, CrossPixels) {
+    startProgram();
+    blankChart();
+    frmSkyMap->imgSkyMap->canvas().setPenColor(white);
+    frmSkyMap->DrawCross(frmSkyMap->imgSkyMap->canvas(), 100, 100, toolkit::clYellow);
+    Pixels expected;
+    for (int k = 2; k <= 6; ++k) {
+        expected.insert({100, 100 - k});
+        expected.insert({100 + k, 100});
+        expected.insert({100, 100 + k});
+        expected.insert({100 - k, 100});
+    }
+    EXPECT_EQ(litPixels(), expected);
+}
+
+TEST_F(SkyMap, AntennaMarkAndBeam) {
+    startProgram();
+    blankChart();
+    frmMount->setAzBlack(180);
+    frmMount->setElBlack(45);
+    frmSkyMap->DrawAntenna();
+    float ra, dec;
+    AzElToRaDec(180, 45, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    EXPECT_EQ(frmSkyMap->AntennaRa(), toolkit::toSingle(HaToRA(RAToHa(ra, frmMount->Longitude()), frmMount->Longitude())));
+    int X, Y;
+    frmSkyMap->RAToPix(ra, X);
+    frmSkyMap->DECToPix(dec, Y);
+    for (int k = 2; k <= 6; ++k) {
+        EXPECT_EQ(at(X, Y - k), white);
+        EXPECT_EQ(at(X + k, Y), white);
+    }
+    EXPECT_EQ(at(X, Y), black);
+    // The beam ellipse lies around the cross.
+    const Pixels lit = litPixels();
+    EXPECT_GT(lit.size(), 40u);
+    const auto pen = frmSkyMap->imgSkyMap->canvas();
+    EXPECT_EQ(pen.penMode(), toolkit::PenMode::White);
+    EXPECT_EQ(pen.penWidth(), 1);
+}
+
+TEST_F(SkyMap, FindersDrawTheirArmsAndTheStar) {
+    startProgram();
+    blankChart();
+    frmSkyMap->setStarRa(12);
+    frmSkyMap->setStarDEC(0);
+    // Before anything has been drawn the pen is in copy mode: the arms come out yellow.
+    frmSkyMap->btnFindStarClick(frmSkyMap->btnFindStar);
+    EXPECT_EQ(at(471 - 10, 242 - 10), yellow);
+    EXPECT_EQ(at(471 + 49, 242 - 49), yellow);
+    EXPECT_EQ(at(471 + 50, 242 + 50), black);
+    EXPECT_EQ(at(471 - 2, 242 - 2), white); // the star mark
+
+    frmSkyMap->DrawSearchArea(); // leaves the pen in white mode
+    blankChart();
+    frmMount->setAzBlack(180);
+    frmMount->setElBlack(45);
+    frmSkyMap->btnFindAntClick(frmSkyMap->btnFindAnt);
+    float ra, dec;
+    AzElToRaDec(180, 45, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    int X, Y;
+    frmSkyMap->RAToPix(ra, X);
+    frmSkyMap->DECToPix(dec, Y);
+    EXPECT_EQ(at(X, Y - 20), white);
+    EXPECT_EQ(at(X - 69, Y), white);
+    EXPECT_EQ(at(X - 70, Y), black);
+    EXPECT_EQ(at(X, Y - 19), black);
+}
+
+TEST_F(SkyMap, PointerReadOut) {
+    startProgram();
+    struct Case { int x, y; int panel; const char* text; };
+    const Case cases[] = {
+        {471, 242, 0, "RA:12:00:00.00"}, {471, 242, 1, "DEC:00:11:08.04"}, {471, 242, 5, "pixX:471"},
+        {471, 242, 6, "pixY:242"},       {0, 200, 0, "RA:23:59:23.99"},    {300, 0, 1, "DEC:88:59:23.99"},
+        {300, 2, 1, "DEC:88:59:23.99"},  {300, 484, 1, "DEC:-88:59:23.99"}, {300, 3, 1, "DEC:88:53:11.74"},
+        {1, 1, 0, "RA:23:58:28.27"},
+    };
+    for (const auto& c : cases) {
+        frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, c.x, c.y);
+        EXPECT_EQ(frmSkyMap->statusControls->panelText(c.panel), c.text) << c.x << "," << c.y;
+    }
+    frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 471, 242);
+    float az, el;
+    RaDecToAzEl(12, toolkit::toSingle(90 - 242 * (1 / (485 / 180.0L))), frmMount->Latitude(), frmMount->Longitude(), az, el);
+    EXPECT_NEAR(frmSkyMap->MouseAz(), az, 1e-3f);
+    EXPECT_EQ(frmSkyMap->statusControls->panelText(2), "AZ:" + QString::fromStdString(DegsToSex(frmSkyMap->MouseAz())));
+}
+
+TEST_F(SkyMap, PressesPickTheStarAndTheAntennaTarget) {
+    startProgram();
+    blankChart();
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Right, {}, 0, 100);
+    EXPECT_EQ(frmSkyMap->StarRa(), 24.0f); // not clamped
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+    float az, el;
+    RaDecToAzEl(frmSkyMap->StarRa(), frmSkyMap->StarDEC(), frmMount->Latitude(), frmMount->Longitude(), az, el);
+    EXPECT_EQ(frmSkyMap->getStarAz(), az);
+    EXPECT_FALSE(litPixels().empty()); // the star mark, on row 99
+
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Middle, {}, 10, 10);
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewAntAvailable());
+
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Left, {}, 10, 10);
+    EXPECT_TRUE(frmSkyMap->getNewAntAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewAntAvailable());
+}
+
+TEST_F(SkyMap, RealPointerEventsReachTheHandlers) {
+    startProgram();
+    frmSkyMap->show();
+    QTest::mouseMove(frmSkyMap->imgSkyMap, QPoint(471, 242));
+    QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::RightButton, {}, QPoint(471, 242));
+    EXPECT_EQ(frmSkyMap->statusControls->panelText(5), "pixX:471");
+    EXPECT_EQ(frmSkyMap->StarRa(), 12.0f);
+}
+
+TEST_F(SkyMap, EveryOverlayOnTheChart) {
+    startProgram();
+    float ra, dec;
+    AzElToRaDec(150, 40, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    frmSkyMap->setStarRa(ra);
+    frmSkyMap->setStarDEC(dec);
+    frmMount->setAzBlack(170);
+    frmMount->setElBlack(30);
+    frmMount->nsElStart->setValue(10);
+    frmMount->nsZoneWidth->setValue(40);
+    frmSkyMap->swSearch->setChecked(true);
+    frmSkyMap->show();
+    frmSkyMap->DrawSearchArea();
+    frmSkyMap->btnFindStarClick(frmSkyMap->btnFindStar);
+    screenshot(frmSkyMap, QStringLiteral("sky-map"));
+    EXPECT_EQ(frmSkyMap->ledLocked->colorOn(), toolkit::clYellow);
+
+    QTest::mouseClick(frmSkyMap->btnCloseMap, Qt::LeftButton);
+    EXPECT_FALSE(frmSkyMap->isVisible());
+}
