@@ -1,0 +1,275 @@
+// The whole program: all four windows started as the program start does, driven by
+// simulated clicks and keys, and by the ticks of its two timers.
+
+#include <cmath>
+
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+#include "Colors.h"
+#include "FloatMath.h"
+#include "Hints.h"
+#include "MessageBox.h"
+#include "ProgramFixture.h"
+#include "uTime.h"
+
+using testing_support::ProgramFixture;
+using testing_support::reportedErrors;
+
+namespace {
+
+// Clicks a chart pixel with a real pointer press.
+void clickChart(Qt::MouseButton button, QPoint pixel) {
+    QTest::mouseMove(frmSkyMap->imgSkyMap, pixel);
+    QTest::mouseClick(frmSkyMap->imgSkyMap, button, {}, pixel);
+}
+
+QPoint pixelOf(float az, float el) {
+    float ra, dec;
+    AzElToRaDec(az, el, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    int x, y;
+    frmSkyMap->RAToPix(ra, x);
+    frmSkyMap->DECToPix(dec, y);
+    return {x, y};
+}
+
+void refreshTick() { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }
+void searchTick() { frmClock->tmrSearchTimer(frmClock->tmrSearch); }
+
+} // namespace
+
+class Program : public ProgramFixture {};
+
+TEST_F(Program, PickAStarAndSearchUntilLocked) {
+    startProgram();
+    frmClock->btnSkyMapClick(frmClock->btnSkyMap);
+    ASSERT_TRUE(frmSkyMap->isVisible());
+
+    clickChart(Qt::RightButton, pixelOf(200, 40));
+    refreshTick();
+    const float starAz = frmSkyMap->getStarAz(), starEl = frmSkyMap->getStarEl();
+    EXPECT_NEAR(starAz, 200, 1.5);
+    EXPECT_NEAR(starEl, 40, 1.5);
+    EXPECT_EQ(frmClock->nsStarAz->value(), double(starAz)); // the star finder follows the chart
+    EXPECT_EQ(frmClock->nsStarEl->value(), double(starEl));
+
+    QTest::mouseClick(frmSkyMap->swSearch, Qt::LeftButton);
+    ASSERT_TRUE(frmSkyMap->swSearch->checked());
+    EXPECT_FALSE(frmClock->tmrSearch->enabled());
+    refreshTick();
+    EXPECT_TRUE(frmClock->tmrSearch->enabled());
+
+    int ticks = 0;
+    while ((std::fabs(frmMount->getAzBlack() - starAz) > 1 || std::fabs(frmMount->getElBlack() - starEl) > 1) && ticks < 100) {
+        searchTick();
+        ++ticks;
+    }
+    EXPECT_LT(ticks, 100);
+    EXPECT_NEAR(ticks, std::max(std::fabs(starAz - 180), std::fabs(starEl - 19.7f)), 1.5);
+    refreshTick();
+    EXPECT_TRUE(frmSkyMap->Locked());
+    EXPECT_EQ(frmSkyMap->ledLocked->currentColor(), toolkit::clLime);
+
+    frmMount->show();
+    frmAbout->ShowVersion();
+    for (auto [w, name] : {std::pair<QWidget*, const char*>{frmClock, "search-clock"}, {frmMount, "search-mount"},
+                           {frmSkyMap, "search-skymap"}, {frmAbout, "search-about"}})
+        screenshot(w, QString::fromLatin1(name));
+}
+
+TEST_F(Program, WithTheClockStoppedTheSearchGoesOnTowardsTheBoxes) {
+    startProgram();
+    frmSkyMap->swSearch->setChecked(true);
+    refreshTick();
+    QTest::mouseClick(frmClock->btnStart, Qt::LeftButton);
+    ASSERT_FALSE(frmClock->tmrRefresh->enabled());
+    frmClock->nsStarAz->setValue(190);
+    frmClock->nsStarEl->setValue(25);
+    // Real search ticks from the message loop, 100 ms apart.
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(frmMount->getAzBlack() - 190) <= 1 && std::fabs(frmMount->getElBlack() - 25) <= 1, 5000);
+    EXPECT_TRUE(frmClock->tmrSearch->enabled());
+    EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+TEST_F(Program, SearchSteps) {
+    startProgram();
+    struct Case {
+        const char* what;
+        double elStart, elStop, pointing, star;
+        std::vector<double> path; // pointing after each tick
+    };
+    const Case cases[] = {
+        {"one step up", 0, 90, 30.0, 31.5, {31.0, 31.0}},
+        {"one step down", 0, 90, 31.5, 30.0, {30.5, 30.5}},
+        {"exactly one degree off", 0, 90, 31.0, 30.0, {31.0}},
+        {"upper limit not reached", 0, 90, 89.0, 95, {89.0}},
+        {"one step below the upper limit", 0, 90, 88.5, 95, {89.5, 89.5}},
+        {"star below the horizon", 0, 90, 5.3, -10, {4.3, 3.3, 2.3, 1.3, 0.3, 0.3}},
+        {"pointing below the lower limit", 9, 90, 5, 45, {5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmMount->nsElStart->setValue(0);
+        frmMount->nsElStop->setValue(c.elStop);
+        frmMount->nsElStart->setValue(c.elStart);
+        frmMount->setElBlack(c.pointing);
+        frmMount->setAzBlack(180);
+        frmClock->nsStarAz->setValue(180);
+        frmClock->nsStarEl->setValue(c.star);
+        for (double expected : c.path) {
+            searchTick();
+            EXPECT_NEAR(frmMount->getElBlack(), expected, 1e-9);
+        }
+    }
+
+    // Azimuth from 350 towards 10 turns down through 180, never across north.
+    frmMount->setAzBlack(350);
+    frmClock->nsStarAz->setValue(10);
+    int ticks = 0;
+    double previous = 350;
+    while (std::fabs(frmMount->getAzBlack() - 10) > 1 && ticks < 400) {
+        searchTick();
+        EXPECT_EQ(frmMount->getAzBlack(), previous - 1);
+        previous = frmMount->getAzBlack();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 339);
+    EXPECT_EQ(frmMount->getAzBlack(), 11.0);
+
+    frmMount->setAzBlack(0.5);
+    frmClock->nsStarAz->setValue(0.0001);
+    searchTick();
+    EXPECT_EQ(frmMount->getAzBlack(), 0.5);
+}
+
+TEST_F(Program, AStarAboveTheDeclinationLimit) {
+    startProgram();
+    frmSkyMap->setStarDEC(89.9995f);
+    frmSkyMap->setStarRa(3);
+    refreshTick();
+    EXPECT_EQ(frmClock->StarDEC(), 89.9995f);
+    EXPECT_EQ(frmClock->nsStarDEC->value(), 89.999);
+    EXPECT_EQ(frmClock->nsStarDEC->text(), "90.00");
+    EXPECT_EQ(frmClock->nlStarDEC->valueText(), QStringLiteral("89° 59' 56.4\""));
+}
+
+TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsReported) {
+    startProgram();
+    frmSkyMap->setStarRa(3);
+    frmSkyMap->setStarDEC(10);
+    const float ra = frmSkyMap->StarRa();
+    frmClock->nsStarEl->setFocus();
+    frmClock->nsStarEl->selectAll();
+    QTest::keyClicks(frmClock->nsStarEl, "1e39");
+    QTest::keyClick(frmClock->nsStarEl, Qt::Key_Return);
+    EXPECT_EQ(reportedErrors(), QStringList{"Floating point overflow"});
+    EXPECT_EQ(frmSkyMap->StarRa(), ra);
+}
+
+TEST_F(Program, HintsInEveryWindow) {
+    startProgram();
+    frmClock->FormActivate(frmClock);
+    auto& hints = toolkit::HintManager::instance();
+    auto hover = [&](QWidget* w) {
+        QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2));
+        hints.updateNow();
+    };
+    auto panel2 = [] { return frmClock->sbStatus->panelText(2); };
+
+    hover(frmClock->btnMount);
+    EXPECT_EQ(panel2(), "Set antenna pointing angles");
+    EXPECT_EQ(toolkit::tooltipFor(frmClock->btnMount), "Open Antenna");
+    hover(frmClock->lblGSTOut);
+    EXPECT_EQ(panel2(), "Greenwich Sidereal Time");
+    EXPECT_EQ(toolkit::tooltipFor(frmClock->lblGSTOut), "Greenwich Sidereal Time");
+    hover(frmClock->lblLST);
+    EXPECT_EQ(panel2(), "Enter Your Lat/Lon");
+    EXPECT_EQ(toolkit::tooltipFor(frmClock->lblLST), "");
+    hover(frmClock->sbStatus);
+    EXPECT_EQ(panel2(), "");
+
+    frmMount->show();
+    hover(frmMount->nsLatitude);
+    EXPECT_EQ(panel2(), "Enter your current Latitude (decimal only)");
+    EXPECT_EQ(toolkit::tooltipFor(frmMount->nsLatitude), ""); // the mount window shows no tooltips
+    frmSkyMap->show();
+    hover(frmSkyMap->btnCloseMap);
+    EXPECT_EQ(panel2(), "Close this picture");
+    EXPECT_EQ(toolkit::tooltipFor(frmSkyMap->btnCloseMap), "Close Map");
+
+    // Hints off: no tooltip anywhere, the status part goes on.
+    frmClock->mnuHints->trigger();
+    EXPECT_EQ(frmClock->sbStatus->panelText(1), "Hints are off...");
+    for (QWidget* w : std::initializer_list<QWidget*>{frmClock->btnStart, frmClock->btnMount, frmClock->nsStarDEC,
+                                                      frmSkyMap->btnCloseMap})
+        EXPECT_EQ(toolkit::tooltipFor(w), "") << w->objectName().toStdString();
+    hover(frmClock->btnStart);
+    EXPECT_EQ(panel2(), "Run");
+    // A real tooltip request shows nothing.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), frmClock->btnStart->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(frmClock->btnStart, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    frmClock->mnuHints->trigger();
+    EXPECT_EQ(frmClock->sbStatus->panelText(1), "Hints are on...");
+    EXPECT_EQ(toolkit::tooltipFor(frmClock->btnStart), "Run");
+    EXPECT_EQ(toolkit::tooltipFor(frmClock->nsStarDEC), "DEC");
+    EXPECT_EQ(toolkit::tooltipFor(frmSkyMap->btnCloseMap), "Close Map");
+
+    // A highlighted menu item shows its status part.
+    frmClock->mnuHelp->popup(QPoint(0, 0));
+    frmClock->mnuHelp->setActiveAction(frmClock->mnuHints);
+    hints.updateNow();
+    EXPECT_EQ(panel2(), "Turn Hint On or Off");
+    frmClock->mnuHelp->hide();
+}
+
+TEST_F(Program, MenusHelpAndExit) {
+    startProgram();
+    QStringList messages;
+    auto previous = toolkit::setMessageSink([&](const QString& text) { messages.append(text); });
+    frmClock->HelpUsing1->trigger();
+    toolkit::setMessageSink(previous);
+    ASSERT_EQ(messages.size(), 1);
+    const QStringList lines = messages.first().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("http://"));
+    EXPECT_TRUE(lines[0].endsWith("/html/KOVANet/Engineering/Clock/clock.htm for online help."));
+    EXPECT_TRUE(lines[1].startsWith(" For your Lat/Lon check "));
+    EXPECT_TRUE(lines[1].endsWith("/locate/locate.html "));
+
+    // The trailing separator of the Config menu is hidden: two items show.
+    int visible = 0;
+    for (QAction* a : frmClock->mnuConfig->actions()) visible += a->isVisible() && !a->isSeparator();
+    EXPECT_EQ(visible, 2);
+
+    frmClock->mnuMount->trigger();
+    EXPECT_TRUE(frmMount->isVisible());
+    frmClock->mnuMount->trigger();
+    EXPECT_FALSE(frmMount->isVisible());
+    EXPECT_FALSE(frmClock->mnuMount->isChecked());
+
+    frmClock->mnuExit->trigger();
+    EXPECT_FALSE(frmClock->isVisible());
+    toolkit::Registry reg;
+    EXPECT_TRUE(reg.keyExists(KOVANetClockKey));
+    EXPECT_TRUE(reg.keyExists(KOVANetMountKey));
+}
+
+TEST_F(Program, ClosingSavesBothKeysAndTheNextStartAppliesThem) {
+    startProgram();
+    frmMount->setLongitude(11.25f);
+    frmMount->edGridSquare->setText("JN58td");
+    clickChart(Qt::RightButton, QPoint(300, 150));
+    refreshTick();
+    const float dec = frmClock->StarDEC(), ra = frmClock->StarRa();
+    frmClock->close();
+    EXPECT_TRUE(reportedErrors().isEmpty());
+
+    restartProgram();
+    EXPECT_EQ(frmMount->Longitude(), 11.25f);
+    EXPECT_EQ(frmMount->getGridSquare(), "JN58td");
+    EXPECT_EQ(frmClock->StarDEC(), dec);
+    EXPECT_EQ(frmClock->StarRa(), ra);
+}
