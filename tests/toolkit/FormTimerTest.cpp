@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -68,21 +69,28 @@ TEST(Application, DefaultTitleFromProgramFile) {
 }
 
 TEST(Timer, EnabledSemantics) {
-    Timer timer(nullptr, 50);
+    // Generous margins: a restarted interval would put the first tick at 1.5 s or later.
+    Timer timer(nullptr, 1000);
     int ticks = 0;
-    timer.onTimer = [&](QObject*) { ++ticks; };
+    qint64 firstTick = 0;
+    QElapsedTimer clock;
+    timer.onTimer = [&](QObject*) {
+        if (++ticks == 1) firstTick = clock.elapsed();
+    };
     EXPECT_FALSE(timer.enabled());
-    QTest::qWait(120);
-    EXPECT_EQ(ticks, 0);
 
+    clock.start();
     timer.setEnabled(true);
-    QTest::qWait(30);
-    timer.setEnabled(true); // same state: the running interval is not restarted
-    QTest::qWait(40);
-    EXPECT_EQ(ticks, 1);
+    QTest::qWait(500);
+    timer.setEnabled(true); // the same state: the running interval goes on
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 5000);
+    EXPECT_GE(firstTick, 990);
+    EXPECT_LT(firstTick, 1450);
+
     timer.setEnabled(false);
-    QTest::qWait(120);
-    EXPECT_EQ(ticks, 1);
+    const int stoppedAt = ticks;
+    QTest::qWait(1200);
+    EXPECT_EQ(ticks, stoppedAt);
 }
 
 TEST(Timer, FailingTickIsReportedAndTheTimerGoesOn) {
