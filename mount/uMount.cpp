@@ -123,7 +123,8 @@ void TfrmMount::buildPointing() {
     gZone->setGeometry(215, 27, 176, 190);
     gZone->setRange(0, 360);
     gZone->setMajorTicks(13);
-    gZone->setCaption(QStringLiteral("Az"), 0.4);
+    gZone->setCaption(QStringLiteral("Az"));
+    gZone->setCaptionPosition(0.4);
     gZone->setValue(275);
 
     ndlZone = gZone->addHand();
@@ -244,7 +245,7 @@ void TfrmMount::FormCreate(QObject*) {
         try {
             const auto mountType = static_cast<std::uint8_t>(KOVANetReg->readInteger("MountType"));
             Mount = static_cast<TMount>(mountType);
-            if (mountType < rgMount->count()) rgMount->setItemIndex(mountType); // others leave the group as it is
+            if (mountType < rgMount->items().size()) rgMount->setItemIndex(mountType); // others leave the group as it is
             ndlZone->setValue(KOVANetReg->readInteger("ZoneCenter"));
             nsZoneWidth->setValueAsInt(KOVANetReg->readInteger("ZoneWidth"));
             nsElStop->setValueAsInt(KOVANetReg->readInteger("ElStop"));

@@ -30,22 +30,22 @@ void GaugeHand::setLength(double proportion) {
     updateGauge();
 }
 
-void GaugeHand::setTailLength(int pixels) {
+void GaugeHand::setTailLength(double pixels) {
     tailLength_ = pixels;
     updateGauge();
 }
 
-void GaugeHand::setTailWidth(int pixels) {
+void GaugeHand::setTailWidth(double pixels) {
     tailWidth_ = pixels;
     updateGauge();
 }
 
-void GaugeHand::setTipWidth(int pixels) {
+void GaugeHand::setTipWidth(double pixels) {
     tipWidth_ = pixels;
     updateGauge();
 }
 
-void GaugeHand::setTailIndentSize(int pixels) {
+void GaugeHand::setTailIndentSize(double pixels) {
     tailIndentSize_ = pixels;
     updateGauge();
 }

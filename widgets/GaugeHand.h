@@ -53,14 +53,14 @@ public:
     void setLength(double proportion);
     // Pixels: the part behind the pivot, its width, the width at the tip, and the depth of
     // the notch cut into the tail's end.
-    int tailLength() const { return tailLength_; }
-    void setTailLength(int pixels);
-    int tailWidth() const { return tailWidth_; }
-    void setTailWidth(int pixels);
-    int tipWidth() const { return tipWidth_; }
-    void setTipWidth(int pixels);
-    int tailIndentSize() const { return tailIndentSize_; }
-    void setTailIndentSize(int pixels);
+    double tailLength() const { return tailLength_; }
+    void setTailLength(double pixels);
+    double tailWidth() const { return tailWidth_; }
+    void setTailWidth(double pixels);
+    double tipWidth() const { return tipWidth_; }
+    void setTipWidth(double pixels);
+    double tailIndentSize() const { return tailIndentSize_; }
+    void setTailIndentSize(double pixels);
 
     ChangeEvent onChange;
 
@@ -74,10 +74,10 @@ private:
     quint32 color_ = argb(255, 0, 0, 0);
     std::optional<quint32> hoverColor_;
     double length_ = 0.9;
-    int tailLength_ = 0;
-    int tailWidth_ = 6;
-    int tipWidth_ = 1;
-    int tailIndentSize_ = 0;
+    double tailLength_ = 0;
+    double tailWidth_ = 6;
+    double tipWidth_ = 1;
+    double tailIndentSize_ = 0;
 };
 
 } // namespace widgets
