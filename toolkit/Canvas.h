@@ -89,8 +89,9 @@ public:
     // The part of the outline of the ellipse inscribed in the box (x1, y1)-(x2, y2) (right
     // and bottom edges exclusive) that runs counter-clockwise, as seen on the screen, from
     // the ray through (x3, y3) to the ray through (x4, y4), both rays from the ellipse's
-    // centre and both ends included. Equal start and end rays draw the whole outline; a box
-    // without width or height draws nothing.
+    // centre and both ends included. Equal start and end rays (or an end at the centre) draw
+    // the whole outline. The box's corners may come in any order; a box without width or
+    // height draws nothing.
     void arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 
     // Copies `source` with its top-left corner at (x, y).

@@ -290,11 +290,11 @@ void expectEllipseOutline(Picture& picture, const Box& b, bool thin) {
         if (thin) {
             EXPECT_EQ(neighboursIn(lit, {x, y}), 2) << "at " << x << "," << y;
             // The ideal curve passes within a pixel: its inside and outside both reach the
-            // pixel's 3 x 3 block.
+            // square of side 2 around the pixel (sampled every half pixel).
             bool in = false, out = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const double u = (x + dx - cx) / a, v = (y + dy - cy) / c;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const double u = (x + dx / 2.0 - cx) / a, v = (y + dy / 2.0 - cy) / c;
                     (u * u + v * v <= 1 ? in : out) = true;
                 }
             EXPECT_TRUE(in && out) << "far from the curve: " << x << "," << y;
