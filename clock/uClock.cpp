@@ -208,7 +208,7 @@ void TfrmClock::buildTimeGroups() {
     grpTime->setGeometry(8, 111, 148, 153);
     numlabJulian = new widgets::NumLab(grpTime);
     numlabJulian->setGeometry(6, 17, 136, 18);
-    numlabJulian->setDisplayType(widgets::NumLab::DisplayType::FixP);
+    numlabJulian->setDisplayType(widgets::DisplayType::FixP);
     numlabJulian->setPrecision(5);
     numlabJulian->setLeftText(QStringLiteral("Julian:"));
     numlabJulian->setComma(false);
@@ -242,7 +242,7 @@ void TfrmClock::buildStarFinder() {
     auto readOut = [this](const char* left, const char* right, int top) {
         auto* n = new widgets::NumLab(grpStarFinder);
         n->setGeometry(8, top, 178, 20);
-        n->setDisplayType(widgets::NumLab::DisplayType::DegMinSec);
+        n->setDisplayType(widgets::DisplayType::DegMinSec);
         n->setPrecision(1);
         n->setLeftText(QString::fromLatin1(left));
         n->setRightText(QString::fromLatin1(right));

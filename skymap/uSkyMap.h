@@ -77,6 +77,16 @@ public:
     void DrawStar();
     void DrawAntenna();
 
+    // The chart pixel of an azimuth and elevation now.
+    QPoint ChartPoint(float Az, float El);
+    // Polylines by the jump rule: a step of more than 100 columns is not drawn, so a
+    // line that leaves the chart at one side and comes back at the other does not
+    // cross the picture.
+    void JumpStart(QPoint p);
+    void JumpTo(QPoint p);
+    // How many chart points the last full redraw converted.
+    int chartPointsInLastRedraw() const { return chartPointsLastRedraw_; }
+
     // Handlers.
     void FormCreate(QObject* Sender);
     void btnCloseMapClick(QObject* Sender);
@@ -88,16 +98,6 @@ public:
 
 protected:
     void loadLayout() override;
-
-    // The chart pixel of an azimuth and elevation now.
-    QPoint ChartPoint(float Az, float El);
-    // Polylines by the jump rule: a step of more than 100 columns is not drawn, so a
-    // line that leaves the chart at one side and comes back at the other does not
-    // cross the picture.
-    void JumpStart(QPoint p);
-    void JumpTo(QPoint p);
-    // How many chart points the last full redraw converted.
-    int chartPointsInLastRedraw() const { return chartPointsLastRedraw_; }
 
 private:
     void LockTest();

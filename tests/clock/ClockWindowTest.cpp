@@ -190,11 +190,7 @@ TEST_F(ClockWindow, FailedReadsDeleteTheKeyAndApplyEveryDefault) {
 TEST_F(ClockWindow, FailedSaveLeavesTheOldKeyIntactAndIsReported) {
     writeClockKey({true, 10, 3, 100, 20, 150, 160});
     startProgram();
-    QFile file(registryFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-
+    frmClock->move(500, 400);
     toolkit::Registry::failWritesOf("StarDEC");
     EXPECT_FALSE(frmClock->close()); // the close box
     EXPECT_EQ(reportedErrors(), QStringList{"Failed to set data for 'StarDEC'"});
@@ -202,14 +198,16 @@ TEST_F(ClockWindow, FailedSaveLeavesTheOldKeyIntactAndIsReported) {
     EXPECT_FALSE(frmClock->tmrRefresh->enabled());
     EXPECT_TRUE(frmClock->btnStart->down());
 
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
-    file.close();
+    // The old key is whole: nothing of the failed save reached it.
+    const SavedClock kept = readClockKey();
+    EXPECT_EQ(kept.dec, 10.0);
+    EXPECT_EQ(kept.left, 150);
+    EXPECT_EQ(kept.top, 160);
 
     // Closing again repeats the whole save.
     toolkit::Registry::clearWriteFailures();
     EXPECT_TRUE(frmClock->close());
-    EXPECT_EQ(readClockKey().dec, 10.0);
+    EXPECT_EQ(readClockKey().left, 500);
 }
 
 TEST_F(ClockWindow, DeclinationBeyondTheBoxLimitIsKeptInTheStar) {

@@ -21,6 +21,8 @@ namespace {
 
 // Clicks a chart pixel with a real pointer press.
 void clickChart(Qt::MouseButton button, QPoint pixel) {
+    if (!frmSkyMap->isVisible()) frmSkyMap->show();
+    QTest::qWaitForWindowExposed(frmSkyMap);
     QTest::mouseMove(frmSkyMap->imgSkyMap, pixel);
     QTest::mouseClick(frmSkyMap->imgSkyMap, button, {}, pixel);
 }
@@ -45,13 +47,15 @@ TEST_F(Program, PickAStarAndSearchUntilLocked) {
     startProgram();
     frmClock->btnSkyMapClick(frmClock->btnSkyMap);
     ASSERT_TRUE(frmSkyMap->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmSkyMap));
 
     clickChart(Qt::RightButton, pixelOf(200, 40));
     refreshTick();
-    const float starAz = frmSkyMap->getStarAz(), starEl = frmSkyMap->getStarEl();
+    const float starAz = frmClock->StarAz(), starEl = frmClock->StarEl();
     EXPECT_NEAR(starAz, 200, 1.5);
     EXPECT_NEAR(starEl, 40, 1.5);
-    EXPECT_EQ(frmClock->nsStarAz->value(), double(starAz)); // the star finder follows the chart
+    EXPECT_NEAR(frmSkyMap->getStarAz(), starAz, 1e-3); // the star finder follows the chart
+    EXPECT_EQ(frmClock->nsStarAz->value(), double(starAz));
     EXPECT_EQ(frmClock->nsStarEl->value(), double(starEl));
 
     QTest::mouseClick(frmSkyMap->swSearch, Qt::LeftButton);
@@ -169,6 +173,7 @@ TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsReported) {
 
 TEST_F(Program, HintsInEveryWindow) {
     startProgram();
+    showWindow(frmClock);
     frmClock->FormActivate(frmClock);
     auto& hints = toolkit::HintManager::instance();
     auto hover = [&](QWidget* w) {
@@ -189,11 +194,11 @@ TEST_F(Program, HintsInEveryWindow) {
     hover(frmClock->sbStatus);
     EXPECT_EQ(panel2(), "");
 
-    frmMount->show();
+    showWindow(frmMount);
     hover(frmMount->nsLatitude);
     EXPECT_EQ(panel2(), "Enter your current Latitude (decimal only)");
     EXPECT_EQ(toolkit::tooltipFor(frmMount->nsLatitude), ""); // the mount window shows no tooltips
-    frmSkyMap->show();
+    showWindow(frmSkyMap);
     hover(frmSkyMap->btnCloseMap);
     EXPECT_EQ(panel2(), "Close this picture");
     EXPECT_EQ(toolkit::tooltipFor(frmSkyMap->btnCloseMap), "Close Map");

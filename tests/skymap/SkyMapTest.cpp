@@ -19,15 +19,15 @@ using Pixels = std::set<std::pair<int, int>>;
 
 // The pixels of the shown picture that differ from black.
 Pixels litPixels() {
-    const QImage& img = frmSkyMap->imgSkyMap->picture();
+    const toolkit::Picture& img = frmSkyMap->imgSkyMap->picture();
     Pixels lit;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (img.pixelColor(x, y) != black) lit.insert({x, y});
+            if (img.pixel(x, y) != black) lit.insert({x, y});
     return lit;
 }
 
-QColor at(int x, int y) { return frmSkyMap->imgSkyMap->picture().pixelColor(x, y); }
+QColor at(int x, int y) { return frmSkyMap->imgSkyMap->picture().pixel(x, y); }
 
 } // namespace
 
@@ -293,7 +293,7 @@ TEST_F(SkyMap, AntennaMarkAndBeam) {
     // The beam ellipse lies around the cross.
     const Pixels lit = litPixels();
     EXPECT_GT(lit.size(), 40u);
-    const auto pen = frmSkyMap->imgSkyMap->canvas();
+    const toolkit::Canvas& pen = frmSkyMap->imgSkyMap->canvas();
     EXPECT_EQ(pen.penMode(), toolkit::PenMode::White);
     EXPECT_EQ(pen.penWidth(), 1);
 }
@@ -368,7 +368,7 @@ TEST_F(SkyMap, PressesPickTheStarAndTheAntennaTarget) {
 
 TEST_F(SkyMap, RealPointerEventsReachTheHandlers) {
     startProgram();
-    frmSkyMap->show();
+    showWindow(frmSkyMap);
     QTest::mouseMove(frmSkyMap->imgSkyMap, QPoint(471, 242));
     QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::RightButton, {}, QPoint(471, 242));
     EXPECT_EQ(frmSkyMap->statusControls->panelText(5), "pixX:471");

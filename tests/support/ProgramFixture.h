@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "Application.h"
@@ -59,7 +60,14 @@ protected:
     }
 
     void pin(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+        clock_.reset(); // its destructor restores the real clock: it goes first
         clock_ = std::make_unique<PinnedClock>(y, mo, d, h, mi, s, ms);
+    }
+
+    // Shows a window and waits until it can take pointer events.
+    static void showWindow(QWidget* window) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
     QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
