@@ -286,7 +286,7 @@ void TfrmClock::buildObserver() {
     lblLongitude = label(gbObserver, QStringLiteral("Lon:"), 6, 31);
     lblLatitude = label(gbObserver, QStringLiteral("Lat:"), 100, 31);
     lblLST = label(gbObserver, QStringLiteral("Local Sidereal Time"), 6, 68);
-    meLST = textBox(gbObserver, QStringLiteral("meLST"), 104, 65, 82);
+    meLST = textBox(gbObserver, QStringLiteral("meLST"), 110, 65, 77);
 
     auto location = [this](int left, const char* hint) {
         auto* e = new widgets::NumericEdit(clientArea);

@@ -61,6 +61,9 @@ void TfrmMount::loadLayout() {
     setClientSize(531, 272);
     setInitiallyVisible(false);
     toolkit::setShowHint(this, false); // no tooltips in this window; status texts still show
+    QFont font;
+    font.setPixelSize(11);
+    setFont(font);
 
     buildMountGroup();
     buildPointing();
@@ -106,7 +109,7 @@ void TfrmMount::buildMountGroup() {
 
     rgMount = new widgets::RadioGroup(gbMount);
     rgMount->setTitle(QStringLiteral("Type"));
-    rgMount->setGeometry(8, 158, 185, 58);
+    rgMount->setGeometry(8, 156, 185, 60);
     rgMount->setItems({QStringLiteral("Drift Scan"), QStringLiteral("Bird Bath"), QStringLiteral("Az El")});
     rgMount->setItemIndex(2);
     toolkit::setHint(rgMount, QStringLiteral("Type|Mount Type in use"));

@@ -24,6 +24,9 @@ void TfrmSkyMap::loadLayout() {
     move(920, 0);
     setClientSize(978, 623);
     setInitiallyVisible(false);
+    QFont font;
+    font.setPixelSize(11);
+    setFont(font);
 
     pnlVertScroll = new QWidget(this);
     pnlVertScroll->setObjectName("pnlVertScroll");
