@@ -26,6 +26,20 @@ constexpr extended obliquity = 0.409138058670578426L;
 
 constexpr extended halfPi = 1.5707963267948966192L;
 
+// 1970-01-01 00:00 as milliseconds of the date-time value.
+constexpr std::int64_t unixEpochMs = 25569LL * toolkit::msecsPerDay;
+
+struct SinCos {
+    extended sin, cos;
+};
+
+// sinl and cosl of one argument in one call (the same values as the two calls).
+SinCos sinCos(extended x) {
+    SinCos r;
+    sincosl(x, &r.sin, &r.cos);
+    return r;
+}
+
 bool gregorianLeap(int yr) { return yr % 4 == 0 && (yr % 100 != 0 || yr % 400 == 0); }
 
 } // namespace
@@ -73,9 +87,11 @@ TDateTime GetLocalDateTime() { return toolkit::readLocalDateTime(); }
 bool DayLightSavingsInEffect() { return toolkit::localDaylightSavingInEffect(); }
 
 void getStationTime(TSystemTime& StationTime) {
-    const TSystemTime utc = toolkit::readUtcClock();
-    const TDateTime station = toolkit::addMilliseconds(toolkit::toDateTime(utc), std::int64_t(KOVANetBias) * 60 * 1000);
-    StationTime = toolkit::toSystemTime(station);
+    // The clock reading shifted by the bias in whole milliseconds, every field of the
+    // record recomputed (the day of the week included).
+    const std::int64_t utcMs = toolkit::currentUnixMilliseconds();
+    const std::int64_t stationMs = utcMs + std::int64_t(KOVANetBias) * 60 * 1000;
+    StationTime = toolkit::toSystemTime(toolkit::fromMilliseconds(stationMs + unixEpochMs));
 }
 
 TDateTime GetCurrentUTC() { return toolkit::toDateTime(toolkit::readUtcClock()); }
@@ -132,18 +148,20 @@ float HaToRA(float HourAngle, float longitude) {
 void RaDecToAzEl(float RA, float DEC, float Lat, float Lon, float& Az, float& El) {
     const float decRad = toSingle(DEC * DegToRad);
     const float latRad = toSingle(Lat * DegToRad);
-    const float SinDec = toSingle(sinl(decRad));
-    const float CosDec = toSingle(cosl(decRad));
-    const float SinLat = toSingle(sinl(latRad));
-    const float CosLat = toSingle(cosl(latRad));
+    const SinCos dec = sinCos(decRad), lat = sinCos(latRad);
+    const float SinDec = toSingle(dec.sin);
+    const float CosDec = toSingle(dec.cos);
+    const float SinLat = toSingle(lat.sin);
+    const float CosLat = toSingle(lat.cos);
 
     const double HrAngledeg = toDouble(extended(RAToHa(RA, Lon)) * 15);
     const double h = toDouble(HrAngledeg * DegToRad);
 
-    const double sinAltitude = toDouble(cosl(h) * (extended(CosDec) * CosLat) + extended(SinDec) * SinLat);
+    const SinCos ha = sinCos(h);
+    const double sinAltitude = toDouble(ha.cos * (extended(CosDec) * CosLat) + extended(SinDec) * SinLat);
     El = toSingle(toDouble(ArcSin(sinAltitude) * RadToDeg));
 
-    const float SinHa = toSingle(sinl(h));
+    const float SinHa = toSingle(ha.sin);
     const float y = toSingle(-extended(CosDec) * CosLat * SinHa);
     const float x = toSingle(extended(SinDec) - extended(SinLat) * sinAltitude);
 
@@ -154,15 +172,15 @@ void RaDecToAzEl(float RA, float DEC, float Lat, float Lon, float& Az, float& El
 }
 
 void AzElToRaDec(float Az, float El, float Lat, float Lon, float& RA, float& DEC) {
-    const float el = toSingle(El * DegToRad);
-    const float lat = toSingle(Lat * DegToRad);
-    const float az = toSingle(Az * DegToRad);
+    const SinCos el = sinCos(toSingle(El * DegToRad));
+    const SinCos lat = sinCos(toSingle(Lat * DegToRad));
+    const SinCos az = sinCos(toSingle(Az * DegToRad));
 
-    const double SinDec = toDouble(cosl(el) * cosl(lat) * cosl(az) + sinl(el) * sinl(lat));
+    const double SinDec = toDouble(el.cos * lat.cos * az.cos + el.sin * lat.sin);
     DEC = toSingle(toDouble(ArcSin(SinDec) * RadToDeg));
 
-    const double y = toDouble(-cosl(el) * cosl(lat) * sinl(az));
-    const double x = toDouble(sinl(el) - sinl(lat) * SinDec);
+    const double y = toDouble(-el.cos * lat.cos * az.sin);
+    const double x = toDouble(el.sin - lat.sin * SinDec);
     const double A = toDouble(atan2l(y, x));
     const double B = toDouble(A * RadToDeg);
     const std::int32_t turns = static_cast<std::int32_t>(floorl(extended(B) / 360));
