@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <QLocale>
@@ -164,7 +165,7 @@ TEST_F(MountWindow, ElevationLimitChecks) {
         {"lower 95 under upper 90", 90, true, 95, 89.9, 1},
         {"lower 45 equal to upper 45", 45, true, 45, 45, 0},
         {"upper 29 under lower 30", 30, false, 29, 30.1, 1},
-        {"lower 0.7 against upper 0.7", 0.7, true, 0.7, double(toolkit::toDouble(0.7L - 0.0L + (double(0.7f) - 0.7L) - 0.1L)), 1},
+        {"lower 0.7 against upper 0.7", 0.7, true, 0.7, toolkit::toDouble(static_cast<long double>(0.7f) - 0.1L), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,4 +356,33 @@ TEST_F(MountWindow, TakeOverOfAPickedTarget) {
     EXPECT_EQ(frmMount->getAzBlack(), double(frmSkyMap->MouseAz()));
     EXPECT_EQ(frmMount->getElBlack(), std::max(0.0, double(frmSkyMap->MouseEl())));
     EXPECT_FALSE(frmMount->getNewAntennaAzElAvailable());
+}
+
+TEST_F(MountWindow, TakeOverUsesThePointersLastPositionAndTheGaugeLimits) {
+    startProgram();
+    // A press with search off, then the pointer moves on: the last move counts.
+    frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 300, 200);
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Left, {}, 300, 200);
+    frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 600, 150);
+    const float az = frmSkyMap->MouseAz(), el = frmSkyMap->MouseEl();
+    frmSkyMap->swSearch->setChecked(true);
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    ASSERT_TRUE(frmClock->tmrSearch->enabled());
+    frmClock->nsStarAz->setValue(az);
+    frmClock->nsStarEl->setValue(el);
+    frmClock->tmrSearchTimer(frmClock->tmrSearch);
+    EXPECT_EQ(frmMount->getAzBlack(), double(az));
+    EXPECT_EQ(frmMount->getElBlack(), std::clamp(double(el), 0.0, 90.0));
+
+    // A point below the horizon: the elevation pointing becomes 0.
+    int below = -1;
+    for (int y = 484; y >= 0 && below < 0; y -= 10) {
+        frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 300, y);
+        if (frmSkyMap->MouseEl() < -5) below = y;
+    }
+    ASSERT_GE(below, 0);
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Left, {}, 300, below);
+    EXPECT_TRUE(frmMount->getNewAntennaAzElAvailable());
+    EXPECT_EQ(frmMount->getElBlack(), 0.0);
+    EXPECT_EQ(frmMount->getAzBlack(), double(frmSkyMap->MouseAz()));
 }

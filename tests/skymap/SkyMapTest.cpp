@@ -188,6 +188,30 @@ TEST_F(SkyMap, LockIndicator) {
     EXPECT_EQ(frmSkyMap->ledLocked->currentColor(), toolkit::clSilver);
 }
 
+TEST_F(SkyMap, LockTestIsStrictAtHalfTheBeamWidth) {
+    startProgram();
+    // A dish that gives a beam width of exactly 4 degrees (half 2).
+    const long double wavelength = toolkit::toDouble(299792458.0L / toolkit::toSingle(1420e6L));
+    frmMount->nsDishDia->setValue(static_cast<double>(wavelength * RadToDeg / 4));
+    ASSERT_EQ(frmMount->HPBW(), 4.0f);
+
+    float ra, dec;
+    AzElToRaDec(101.5f, 45, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    frmSkyMap->setStarRa(ra);
+    frmSkyMap->setStarDEC(dec);
+    float starAz, starEl;
+    RaDecToAzEl(ra, dec, frmMount->Latitude(), frmMount->Longitude(), starAz, starEl);
+    frmSkyMap->swSearch->setChecked(true);
+    frmMount->setElBlack(starEl);
+    struct Case { float pointing; bool locked; };
+    // In [64, 128) adding 1.5 or 2 to a single is exact, so the differences are too.
+    for (const Case c : {Case{starAz - 1.5f, true}, {starAz - 2.0f, false}, {starAz + 2.0f, false}}) {
+        frmMount->setAzBlack(c.pointing);
+        frmSkyMap->DrawSearchArea();
+        EXPECT_EQ(frmSkyMap->Locked(), c.locked) << c.pointing - starAz;
+    }
+}
+
 TEST_F(SkyMap, L4AndL5FollowTheLocalDate) {
     testing_support::ScopedTimeZone zone("UTC0");
     pin(2020, 5, 26, 12, 0, 0);
