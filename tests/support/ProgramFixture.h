@@ -13,6 +13,7 @@
 #include "Application.h"
 #include "PinnedClock.h"
 #include "Registry.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 #include "uAbout.h"
 #include "uClock.h"
@@ -72,11 +73,8 @@ protected:
 
     QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
 
-    // Saves a screenshot of a window under build/screenshots/ (tests run in build/tests).
-    static void screenshot(QWidget* window, const QString& name) {
-        QDir().mkpath(QStringLiteral("../screenshots"));
-        window->grab().save(QStringLiteral("../screenshots/") + name + QStringLiteral(".png"));
-    }
+    // Saves a screenshot of a window under build/screenshots/.
+    static void screenshot(QWidget* window, const QString& name) { saveScreenshotAs(*window, name); }
 
 private:
     QTemporaryDir config_;

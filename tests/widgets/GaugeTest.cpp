@@ -13,7 +13,7 @@
 #include "AngularGauge.h"
 #include "Form.h"
 #include "LinearGauge.h"
-#include "Screenshots.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 using namespace widgets;

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "PaintCounter.h"
+
 #include "ImageControl.h"
 #include "TestSupport.h"
 
@@ -170,14 +172,7 @@ TEST_F(ImageControlTest, CanvasOutlivesAPictureChange) {
 
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 } // namespace
 

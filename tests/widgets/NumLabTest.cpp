@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "PaintCounter.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
@@ -19,15 +21,7 @@ struct LabCase {
     const char* text;
 };
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using testing_support::PaintCounter;
 
 } // namespace
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "RadioGroup.h"
-#include "Screenshots.h"
+#include "Screenshot.h"
 #include "TestSupport.h"
 
 using widgets::RadioGroup;

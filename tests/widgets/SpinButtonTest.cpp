@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "Screenshots.h"
+#include "Screenshot.h"
 #include "SpinButton.h"
 #include "TestSupport.h"
 
