@@ -4,20 +4,13 @@
 
 #include "DateTime.h"
 #include "Formatting.h"
+#include "PinnedClock.h"
 
 using namespace toolkit;
 
 namespace {
 TDateTime at(int y, int mo, int d, int h, int mi, int s, int ms) {
-    TSystemTime st;
-    st.wYear = std::uint16_t(y);
-    st.wMonth = std::uint16_t(mo);
-    st.wDay = std::uint16_t(d);
-    st.wHour = std::uint16_t(h);
-    st.wMinute = std::uint16_t(mi);
-    st.wSecond = std::uint16_t(s);
-    st.wMilliseconds = std::uint16_t(ms);
-    return toDateTime(st);
+    return toDateTime(testing_support::systemTime(y, mo, d, h, mi, s, ms));
 }
 } // namespace
 
