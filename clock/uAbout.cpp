@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPixmap>
+#include <QShortcut>
 
 #include "Colors.h"
 
@@ -95,6 +96,9 @@ void TfrmAbout::loadLayout() {
         });
     });
     setTabOrder(moInfo, OKButton);
+    // The default button: Enter presses it wherever the focus is in the box.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, OKButton, &QPushButton::click);
 
     onCreate = [this](QObject* s) { FormCreate(s); };
 }

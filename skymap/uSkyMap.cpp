@@ -102,6 +102,7 @@ void TfrmSkyMap::loadLayout() {
 
     swSearch = new widgets::ToggleSwitch(pnlVertScroll);
     swSearch->setGeometry(3, 263, 25, 57);
+    swSearch->setOrientation(Qt::Vertical);
     swSearch->setTexts(QStringLiteral("1"), QStringLiteral("0"));
     swSearch->setChecked(false);
     swSearch->onStatusChanged = [this](QObject* s) { swSearchStatusChanged(s); };
@@ -116,7 +117,7 @@ void TfrmSkyMap::FormCreate(QObject*) {
 
     pnlSkyMap->move(vertScrollWidth, controlsHeight);
     pnlSkyMap->resize(950, 490);
-    resize(pnlSkyMap->width() + vertScrollWidth + 20, pnlSkyMap->height() + mapControlsHeight + 55);
+    setFixedSize(pnlSkyMap->width() + vertScrollWidth + 20, pnlSkyMap->height() + mapControlsHeight + 55);
     imgSkyMap->move(pnlSkyMap->x() - vertScrollWidth, pnlSkyMap->y() - controlsHeight);
     imgTemp->move(imgSkyMap->pos());
     imgSkyMap->resize(942, 485);

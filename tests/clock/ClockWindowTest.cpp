@@ -363,6 +363,12 @@ TEST_F(AboutBox, ShowsTheProgramsVersionBlock) {
     QTest::mouseClick(frmAbout->OKButton, Qt::LeftButton);
     EXPECT_FALSE(frmAbout->isVisible());
     EXPECT_EQ(frmAbout->modalResult(), 1);
+
+    // Enter presses the default button.
+    frmAbout->ShowVersion();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmAbout) || QTest::qWaitForWindowExposed(frmAbout));
+    QTest::keyClick(frmAbout->moInfo, Qt::Key_Return);
+    EXPECT_FALSE(frmAbout->isVisible());
 }
 
 TEST_F(AboutBox, FileWithoutAVersionBlock) {
