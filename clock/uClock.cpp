@@ -66,6 +66,9 @@ void onTriggered(QAction* action, std::function<void(QObject*)> handler) {
 
 TfrmClock::TfrmClock(QWidget* owner) : Form(owner) {}
 
+// The application's hint handler is this window's: it must not outlive it.
+TfrmClock::~TfrmClock() { toolkit::HintManager::instance().onHint = nullptr; }
+
 void TfrmClock::loadLayout() {
     setCaption(QStringLiteral("KOVA Net Astronomical Clock"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -31,6 +31,7 @@ class TfrmClock : public toolkit::Form {
     Q_OBJECT
 public:
     explicit TfrmClock(QWidget* owner);
+    ~TfrmClock() override;
 
     // Components of the stored layout.
     QMenuBar* MainMenu1 = nullptr;
