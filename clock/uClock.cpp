@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Colors.h"
+#include "ErrorHandler.h"
 #include "FloatMath.h"
 #include "Formatting.h"
 #include "Hints.h"
@@ -15,6 +16,7 @@
 #include "uSkyMap.h"
 #include "uTime.h"
 
+using toolkit::requireFinite;
 using toolkit::toSingle;
 
 TfrmClock* frmClock = nullptr;
@@ -341,10 +343,10 @@ void TfrmClock::FormCreate(QObject*) {
     if (KOVANetReg->keyExists(KOVANetClockKey) && KOVANetReg->openKey(KOVANetClockKey, false)) {
         try {
             Hints = KOVANetReg->readBool("Hints");
-            setStarDEC(toSingle(KOVANetReg->readFloat("StarDEC")));
-            setStarRa(toSingle(KOVANetReg->readFloat("StarRa")));
-            setStarAz(toSingle(KOVANetReg->readFloat("StarAz")));
-            setStarEl(toSingle(KOVANetReg->readFloat("StarEl")));
+            setStarDEC(toSingle(requireFinite(KOVANetReg->readFloat("StarDEC"))));
+            setStarRa(toSingle(requireFinite(KOVANetReg->readFloat("StarRa"))));
+            setStarAz(toSingle(requireFinite(KOVANetReg->readFloat("StarAz"))));
+            setStarEl(toSingle(requireFinite(KOVANetReg->readFloat("StarEl"))));
             setLeft(KOVANetReg->readInteger("Left"));
             setTop(KOVANetReg->readInteger("Top"));
         } catch (const std::exception&) {
@@ -363,7 +365,9 @@ void TfrmClock::FormCreate(QObject*) {
         setLeft(100);
         setTop(100);
     }
-    KOVANetReg->closeKey();
+    // Storage that cannot be written must not cut the start short: say so and go on.
+    if (const std::string error = KOVANetReg->closeKeyOrDiscard(); !error.empty())
+        toolkit::reportError(QString::fromStdString(error));
 
     lblDayLight->setText(DayLightSavingsInEffect() ? QStringLiteral("Daylight Savings Time")
                                                    : QStringLiteral("Standard Time"));

@@ -6,6 +6,7 @@
 
 #include "Beep.h"
 #include "Colors.h"
+#include "ErrorHandler.h"
 #include "FloatMath.h"
 #include "Formatting.h"
 #include "Hints.h"
@@ -14,6 +15,7 @@
 
 using toolkit::extended;
 using toolkit::toDouble;
+using toolkit::requireFinite;
 using toolkit::toSingle;
 
 TfrmMount* frmMount = nullptr;
@@ -254,8 +256,8 @@ void TfrmMount::FormCreate(QObject*) {
             nsElStop->setValueAsInt(KOVANetReg->readInteger("ElStop"));
             nsElStart->setValueAsInt(KOVANetReg->readInteger("ElStart"));
             edGridSquare->setText(QString::fromStdString(KOVANetReg->readString("GridSquare")));
-            nsLongitude->setValue(KOVANetReg->readFloat("Longitude"));
-            nsLatitude->setValue(KOVANetReg->readFloat("Latitude"));
+            nsLongitude->setValue(requireFinite(KOVANetReg->readFloat("Longitude")));
+            nsLatitude->setValue(requireFinite(KOVANetReg->readFloat("Latitude")));
         } catch (const std::exception&) {
             // An unreadable key is discarded silently; the first-run values follow.
             KOVANetReg->closeKey();
@@ -275,7 +277,9 @@ void TfrmMount::FormCreate(QObject*) {
         Mount = mtAzEl;
         edGridSquare->setText(QStringLiteral("DM12jw"));
     }
-    KOVANetReg->closeKey();
+    // Storage that cannot be written must not cut the start short: say so and go on.
+    if (const std::string error = KOVANetReg->closeKeyOrDiscard(); !error.empty())
+        toolkit::reportError(QString::fromStdString(error));
 }
 
 void TfrmMount::FormClose(QObject*) {

@@ -3,6 +3,9 @@
 #include <exception>
 
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 #include "ErrorHandler.h"
 #include "Form.h"
@@ -38,12 +41,29 @@ QString Application::title() const {
 }
 
 void Application::adopt(Form* form) {
-    if (!mainForm_) mainForm_ = form;
+    if (!mainForm_) {
+        mainForm_ = form;
+        starting_ = true;
+    }
     forms_.append(form);
     form->create();
 }
 
+void Application::holdBackReport(const QString& text) {
+    if (!heldBack_.contains(text)) heldBack_.append(text);
+}
+
+void Application::finishStart() {
+    starting_ = false;
+    const QStringList reports = std::exchange(heldBack_, {});
+    if (reports.isEmpty() || !qApp) return;
+    QTimer::singleShot(0, qApp, [reports] {
+        for (const QString& text : reports) reportError(text);
+    });
+}
+
 int Application::run() {
+    finishStart();
     if (mainForm_ && mainForm_->initiallyVisible()) mainForm_->show();
     return QApplication::exec();
 }
@@ -56,6 +76,8 @@ void Application::destroyForms() {
     }
     delete mainForm_;
     mainForm_ = nullptr;
+    starting_ = false;
+    heldBack_.clear();
 }
 
 } // namespace toolkit

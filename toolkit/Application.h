@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 namespace toolkit {
 
@@ -40,7 +41,18 @@ public:
 
     Form* mainForm() const { return mainForm_; }
 
-    // Runs the message loop until the main window closes.
+    // The start lasts from the first window's creation until finishStart(). Handlers that
+    // use the window references run only after it, so during the start no event may be
+    // delivered: errors are held back instead of opening a modal box (whose nested loop
+    // would deliver timer ticks), and timers do not tick.
+    bool starting() const { return starting_; }
+    // Holds a report raised during the start; identical texts are kept once.
+    void holdBackReport(const QString& text);
+    // All windows exist: ends the start and posts the held-back reports to the message
+    // loop, which shows them through the default error handler once it runs.
+    void finishStart();
+
+    // Ends the start, then runs the message loop until the main window closes.
     int run();
 
     // Frees every window, newest first (the program's end; tests between scenarios).
@@ -52,6 +64,8 @@ private:
 
     Form* mainForm_ = nullptr;
     QList<Form*> forms_;
+    bool starting_ = false;
+    QStringList heldBack_;
 };
 
 } // namespace toolkit

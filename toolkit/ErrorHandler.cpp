@@ -44,9 +44,12 @@ QString exceptionText(std::exception_ptr error) {
     }
 }
 
-void handleException(std::exception_ptr error) {
-    const QString text = exceptionText(error);
-    if (sink()) sink()(text);
+void handleException(std::exception_ptr error) { reportError(exceptionText(error)); }
+
+void reportError(const QString& text) {
+    Application& app = Application::instance();
+    if (app.starting()) app.holdBackReport(text);
+    else if (sink()) sink()(text);
     else showMessageBox(text);
 }
 

@@ -14,7 +14,10 @@ namespace toolkit {
 QString exceptionText(std::exception_ptr error);
 
 // Reports the exception through the current sink (by default the modal message box).
+// During the program start the report is held back until the message loop runs.
 void handleException(std::exception_ptr error);
+// The same for a text.
+void reportError(const QString& text);
 
 // Replaces where reports go (tests record them instead of showing a modal box);
 // an empty function restores the message box. Returns the previous sink.

@@ -30,6 +30,12 @@ inline float toSingle(extended x) {
     return f;
 }
 
+// A value read from outside must be a number: NaN or an infinity is an invalid operation.
+inline double requireFinite(double x) {
+    if (!std::isfinite(x)) throw EInvalidOp();
+    return x;
+}
+
 // frac(x) = x - trunc(x), in extended precision.
 inline extended frac(extended x) { return x - truncl(x); }
 

@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,11 +13,16 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -29,14 +36,17 @@ struct Value {
     std::string name;
     Kind kind = Kind::Other;
     std::uint32_t dword = 0;
-    std::vector<unsigned char> bytes;
-    std::string text; // String: the text; Other: the data as found in the file, kept verbatim
+    // String: the text; Binary: the bytes; Other: the data as found in the file, verbatim.
+    std::string data;
 };
 
 struct Key {
     std::string name;
     std::map<std::string, std::shared_ptr<Key>> subkeys; // by folded name: saved in case-insensitive order
     std::vector<Value> values;                           // in the order they were first written
+    // Positions in values by the hash of the folded name, so that a file with many values
+    // loads in linear time.
+    std::unordered_multimap<std::uint64_t, std::size_t> index;
     bool deleted = false;
 };
 
@@ -49,32 +59,58 @@ using registry_detail::Value;
 using Kind = Value::Kind;
 
 const char* const kHeader = "Windows Registry Editor Version 5.00";
-const char* const kRootName = "HKEY_CURRENT_USER";
+const std::string_view kRootName = "HKEY_CURRENT_USER";
 
-std::string fold(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
+// The Windows registry's own limits. They also bound every recursion over the key tree.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyNameLength = 255;
+
+char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string fold(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = foldChar(c);
+    return out;
 }
 
-bool startsWithFolded(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && fold(s.substr(0, prefix.size())) == prefix;
+bool equalFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (foldChar(a[i]) != foldChar(b[i])) return false;
+    return true;
+}
+
+std::uint64_t foldedHash(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(foldChar(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool startsWithFolded(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && equalFolded(s.substr(0, prefix.size()), prefix);
 }
 
 // Empty components (doubled or trailing backslashes) are ignored.
-std::vector<std::string> splitPath(const std::string& path) {
+std::vector<std::string> splitPath(std::string_view path) {
     std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-        if (c == '\\') {
-            if (!part.empty()) parts.push_back(std::move(part));
-            part.clear();
-        } else {
-            part += c;
-        }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
     }
-    if (!part.empty()) parts.push_back(std::move(part));
     return parts;
+}
+
+bool withinLimits(const std::vector<std::string>& path) {
+    if (path.size() > kMaxKeyDepth) return false;
+    for (const std::string& part : path)
+        if (part.size() > kMaxKeyNameLength) return false;
+    return true;
 }
 
 // Walks down from root. With create, missing keys are made with the names given. names
@@ -117,18 +153,20 @@ bool removeKey(const std::shared_ptr<Key>& root, const std::vector<std::string>&
     return true;
 }
 
-Value* lookup(Key& key, const std::string& name) {
-    const std::string folded = fold(name);
-    for (Value& v : key.values)
-        if (fold(v.name) == folded) return &v;
+Value* lookup(Key& key, std::string_view name) {
+    const auto [first, last] = key.index.equal_range(foldedHash(name));
+    for (auto it = first; it != last; ++it)
+        if (equalFolded(key.values[it->second].name, name)) return &key.values[it->second];
     return nullptr;
 }
 
-void putValue(Key& key, const Value& value) {
-    if (Value* existing = lookup(key, value.name))
-        *existing = value;
-    else
-        key.values.push_back(value);
+void putValue(Key& key, Value value) {
+    if (Value* existing = lookup(key, value.name)) {
+        *existing = std::move(value);
+        return;
+    }
+    key.index.emplace(foldedHash(value.name), key.values.size());
+    key.values.push_back(std::move(value));
 }
 
 // --- the file format -----------------------------------------------------------------
@@ -148,6 +186,7 @@ std::string quote(const std::string& s) {
     return out + '"';
 }
 
+// Recursion depth is bounded by kMaxKeyDepth: deeper keys are never made.
 void serializeKey(const Key& key, const std::string& path, bool isRoot, std::string& out) {
     // Parents without values are implied by their children's paths; a key with neither
     // values nor subkeys needs its own line to exist.
@@ -166,14 +205,15 @@ void serializeKey(const Key& key, const std::string& path, bool isRoot, std::str
             }
             case Kind::Binary:
                 out += "hex:";
-                for (std::size_t i = 0; i < v.bytes.size(); ++i) {
+                for (std::size_t i = 0; i < v.data.size(); ++i) {
+                    const auto byte = static_cast<unsigned char>(v.data[i]);
                     if (i) out += ',';
-                    out += digits[v.bytes[i] >> 4];
-                    out += digits[v.bytes[i] & 15];
+                    out += digits[byte >> 4];
+                    out += digits[byte & 15];
                 }
                 break;
-            case Kind::String: out += quote(v.text); break;
-            case Kind::Other: out += v.text; break;
+            case Kind::String: out += quote(v.data); break;
+            case Kind::Other: out += v.data; break;
             }
             out += '\n';
         }
@@ -184,7 +224,7 @@ void serializeKey(const Key& key, const std::string& path, bool isRoot, std::str
 
 std::string serialize(const Key& root) {
     std::string out = std::string(kHeader) + "\n\n";
-    serializeKey(root, kRootName, true, out);
+    serializeKey(root, std::string(kRootName), true, out);
     return out;
 }
 
@@ -193,16 +233,17 @@ struct ParseError {
     std::string reason;
 };
 
-std::string trimRight(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
 }
 
-std::string trimLeft(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
+std::string_view trimLeft(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return s;
 }
+
+std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -212,7 +253,7 @@ int hexDigit(char c) {
 }
 
 // Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
-bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
+bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out) {
     out.clear();
     for (++pos; pos < s.size(); ++pos) {
         char c = s[pos];
@@ -235,51 +276,69 @@ bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out) {
     return false;
 }
 
-bool parseBytes(const std::string& list, std::vector<unsigned char>& bytes) {
+bool parseBytes(std::string_view list, std::string& bytes) {
     bytes.clear();
     if (trimLeft(list).empty()) return true;
-    std::size_t start = 0;
     while (true) {
-        const std::size_t comma = list.find(',', start);
-        const std::string item = trimRight(trimLeft(list.substr(start, comma - start)));
+        const std::size_t comma = list.find(',');
+        const std::string_view item = trim(list.substr(0, comma));
         if (item.size() != 2 || hexDigit(item[0]) < 0 || hexDigit(item[1]) < 0) return false;
-        bytes.push_back(static_cast<unsigned char>(hexDigit(item[0]) * 16 + hexDigit(item[1])));
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
+        bytes += static_cast<char>(hexDigit(item[0]) * 16 + hexDigit(item[1]));
+        if (comma == std::string_view::npos) return true;
+        list.remove_prefix(comma + 1);
     }
 }
 
-std::shared_ptr<Key> parse(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t start = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
+// The lines of a text, one at a time, without their line ends.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line) {
+        if (rest_.empty()) return false;
+        std::size_t end = rest_.find('\n');
+        if (end == std::string_view::npos) end = rest_.size();
+        line = rest_.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        rest_.remove_prefix(std::min(end + 1, rest_.size()));
+        ++number_;
+        return true;
     }
+    std::size_t number() const { return number_; }
 
+private:
+    std::string_view rest_;
+    std::size_t number_ = 0;
+};
+
+// One pass over the text, no line kept longer than it is looked at: time and memory are
+// linear in the file's size.
+std::shared_ptr<Key> parse(std::string_view content) {
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
     auto root = std::make_shared<Key>();
-    std::size_t first = 0;
-    while (first < lines.size() && trimRight(lines[first]).empty()) ++first;
-    if (first == lines.size()) return root; // blank file: nothing stored yet
-    if (first != 0 || trimRight(lines[0]) != kHeader) throw ParseError{1, "no header line"};
+    if (content.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return root; // blank file: nothing stored yet
+
+    LineReader lines(content);
+    std::string_view line;
+    lines.next(line);
+    if (trimRight(line) != kHeader) throw ParseError{1, "no header line"};
 
     std::shared_ptr<Key> key;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::size_t lineNo = i + 1;
-        const std::string line = trimRight(trimLeft(lines[i]));
+    while (lines.next(line)) {
+        const std::size_t lineNo = lines.number();
+        line = trim(line);
         if (line.empty() || line[0] == ';') continue;
 
         if (line[0] == '[') {
-            const std::string path = line.size() >= 2 && line.back() == ']'
-                ? line.substr(1, line.size() - 2) : std::string();
-            if (!startsWithFolded(path, fold(kRootName)) ||
-                (path.size() > std::strlen(kRootName) && path[std::strlen(kRootName)] != '\\'))
+            const std::string_view path = line.size() >= 2 && line.back() == ']'
+                ? line.substr(1, line.size() - 2) : std::string_view();
+            if (!startsWithFolded(path, kRootName) ||
+                (path.size() > kRootName.size() && path[kRootName.size()] != '\\'))
                 throw ParseError{lineNo, "not a key below " + std::string(kRootName)};
-            key = descend(root, splitPath(path.substr(std::strlen(kRootName))), true);
+            const std::vector<std::string> parts = splitPath(path.substr(kRootName.size()));
+            if (!withinLimits(parts))
+                throw ParseError{lineNo, "key deeper than 512 levels or with a name longer than 255 characters"};
+            key = descend(root, parts, true);
             continue;
         }
 
@@ -294,15 +353,15 @@ std::shared_ptr<Key> parse(const std::string& content) {
         }
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
         if (pos == line.size() || line[pos] != '=') throw ParseError{lineNo, "missing '='"};
-        std::string data = trimLeft(line.substr(pos + 1));
+        const std::string_view data = trimLeft(line.substr(pos + 1));
 
         if (!data.empty() && data[0] == '"') {
             std::size_t end = 0;
-            if (!parseQuoted(data, end, value.text) || end != data.size())
+            if (!parseQuoted(data, end, value.data) || end != data.size())
                 throw ParseError{lineNo, "malformed text value"};
             value.kind = Kind::String;
         } else if (startsWithFolded(data, "dword:")) {
-            const std::string digits = data.substr(6);
+            const std::string_view digits = data.substr(6);
             if (digits.empty() || digits.size() > 8) throw ParseError{lineNo, "malformed dword"};
             for (char c : digits) {
                 if (hexDigit(c) < 0) throw ParseError{lineNo, "malformed dword"};
@@ -311,16 +370,19 @@ std::shared_ptr<Key> parse(const std::string& content) {
             value.kind = Kind::Dword;
         } else if (startsWithFolded(data, "hex:") || startsWithFolded(data, "hex(")) {
             // A line ending in a backslash continues on the next one.
-            std::string joined = data;
-            std::string verbatim = data;
+            std::string joined(data);
+            std::string verbatim(data);
             while (!joined.empty() && joined.back() == '\\') {
-                if (++i == lines.size()) throw ParseError{lineNo, "continuation past the end"};
+                std::string_view next;
+                if (!lines.next(next)) throw ParseError{lineNo, "continuation past the end"};
                 joined.pop_back();
-                joined += trimRight(trimLeft(lines[i]));
-                verbatim += '\n' + trimRight(lines[i]);
+                joined += trim(next);
+                verbatim += '\n';
+                verbatim += trimRight(next);
             }
             if (startsWithFolded(joined, "hex:")) {
-                if (!parseBytes(joined.substr(4), value.bytes)) throw ParseError{lineNo, "malformed bytes"};
+                if (!parseBytes(std::string_view(joined).substr(4), value.data))
+                    throw ParseError{lineNo, "malformed bytes"};
                 value.kind = Kind::Binary;
             } else {
                 const std::size_t close = joined.find("):");
@@ -328,12 +390,12 @@ std::shared_ptr<Key> parse(const std::string& content) {
                 for (std::size_t k = 4; k < close; ++k)
                     if (hexDigit(joined[k]) < 0) throw ParseError{lineNo, "malformed hex(type)"};
                 value.kind = Kind::Other;
-                value.text = verbatim;
+                value.data = std::move(verbatim);
             }
         } else {
             throw ParseError{lineNo, "unknown kind of value"};
         }
-        putValue(*key, value);
+        putValue(*key, std::move(value));
     }
     return root;
 }
@@ -351,14 +413,31 @@ std::string timestamp() {
     return buf;
 }
 
-// Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
-std::shared_ptr<Key> load(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+[[noreturn]] void saveFailed(const std::string& path, const std::string& why) {
+    throw ERegistryException("Failed to save the registry file '" + path + "': " + why);
+}
+
+struct Unreadable {
+    std::string reason;
+};
+
+// The file's whole content. Missing (or below something that is not a folder): nullopt.
+// Only a regular file is read, through symlinks; opening never blocks (a FIFO), and
+// anything that is not a regular file (a folder, a device) is Unreadable.
+std::optional<std::string> readStore(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::make_shared<Key>();
-        throw ERegistryException("Failed to read the registry file '" + path + "': " + systemError(errno));
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        throw Unreadable{systemError(errno)};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw Unreadable{err ? systemError(err) : std::string("not a regular file")};
     }
     std::string content;
+    content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
     char buf[65536];
     while (true) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -367,18 +446,25 @@ std::shared_ptr<Key> load(const std::string& path) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            throw ERegistryException("Failed to read the registry file '" + path + "': " + systemError(err));
+            throw Unreadable{systemError(err)};
         }
         content.append(buf, std::size_t(n));
     }
     ::close(fd);
+    return content;
+}
 
+// Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
+// One that cannot be read raises Unreadable.
+std::shared_ptr<Key> load(const std::string& path) {
+    const std::optional<std::string> content = readStore(path);
+    if (!content) return std::make_shared<Key>();
     try {
-        return parse(content);
+        return parse(*content);
     } catch (const ParseError& e) {
         std::string aside = path + ".bad-" + timestamp();
         std::error_code ec;
-        for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
             aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
         if (std::rename(path.c_str(), aside.c_str()) == 0)
             std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
@@ -391,20 +477,73 @@ std::shared_ptr<Key> load(const std::string& path) {
     }
 }
 
-[[noreturn]] void saveFailed(const std::string& path, const std::string& why) {
-    throw ERegistryException("Failed to save the registry file '" + path + "': " + why);
+// The file a save replaces: the path itself, or what its symlinks lead to, so that a
+// linked settings file stays linked.
+fs::path saveTarget(const std::string& path) {
+    fs::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) saveFailed(path, ec.message());
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    saveFailed(path, systemError(ELOOP));
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// A save holds a lock on its temporary file until the rename. One that nobody holds is
+// what a killed save left behind.
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const fs::path dir = target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryName(name, prefix)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+// Creates and locks our temporary file beside the target; the path is returned in temp.
+int createTemporary(const fs::path& target, const std::string& path, std::string& temp) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temp = target.string() + ".tmp-XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) saveFailed(path, systemError(errno));
+        // Another save's clean-up may have taken the file before our lock: then start over.
+        struct stat mine {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
+            ::stat(temp.c_str(), &named) == 0 && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    saveFailed(path, "its temporary file was taken away repeatedly");
 }
 
 // Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
 void saveAtomically(const std::string& path, const std::string& text) {
-    const fs::path dir = fs::path(path).parent_path();
+    const fs::path target = saveTarget(path);
+    const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) saveFailed(path, ec.message());
+    removeStaleTemporaries(target);
 
-    std::string temp = path + ".tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) saveFailed(path, systemError(errno));
+    std::string temp;
+    const int fd = createTemporary(target, path, temp);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -419,16 +558,9 @@ void saveAtomically(const std::string& path, const std::string& text) {
         done += std::size_t(n);
     }
     if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        saveFailed(path, systemError(err));
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        saveFailed(path, systemError(err));
-    }
+    // Renamed while still locked, so no clean-up takes it for a leftover.
+    if (std::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+    ::close(fd);
     // The rename itself is durable only once the folder is synced; the data is already safe.
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -454,8 +586,23 @@ bool writeIsMadeToFail(const std::string& name) {
 
 // --- Registry ------------------------------------------------------------------------
 
+namespace {
+
+// A store that cannot be read reads as having no keys; what would replace it is refused
+// when saving, so the file is never overwritten unseen.
+std::shared_ptr<Key> loadOrEmpty(const std::string& path) {
+    try {
+        return load(path);
+    } catch (const Unreadable& e) {
+        std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
+        return std::make_shared<Key>();
+    }
+}
+
+} // namespace
+
 Registry::Registry(bool lazyWrite)
-    : path_(filePath()), root_(load(path_)), lazyWrite_(lazyWrite),
+    : path_(filePath()), root_(loadOrEmpty(path_)), lazyWrite_(lazyWrite),
       uncaughtAtStart_(std::uncaught_exceptions()) {}
 
 Registry::~Registry() noexcept(false) {
@@ -513,7 +660,9 @@ bool Registry::keyExists(const std::string& key) const {
 bool Registry::openKey(const std::string& key, bool canCreate) {
     std::vector<std::string> names;
     bool created = false;
-    std::shared_ptr<Key> found = descend(root_, resolve(key), canCreate, &created, &names);
+    const std::vector<std::string> path = resolve(key);
+    if (!withinLimits(path)) return false; // cannot exist, and is not made
+    std::shared_ptr<Key> found = descend(root_, path, canCreate, &created, &names);
     if (!found) return false;
     if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
     current_ = std::move(found);
@@ -531,7 +680,9 @@ bool Registry::openKeyReadOnly(const std::string& key) {
 bool Registry::createKey(const std::string& key) {
     std::vector<std::string> names;
     bool created = false;
-    descend(root_, resolve(key), true, &created, &names);
+    const std::vector<std::string> path = resolve(key);
+    if (!withinLimits(path)) return false;
+    descend(root_, path, true, &created, &names);
     if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
     return true;
 }
@@ -551,9 +702,24 @@ void Registry::closeKey() {
     if (!pending_.empty()) commit();
 }
 
+std::string Registry::closeKeyOrDiscard() {
+    try {
+        closeKey();
+        return {};
+    } catch (const ERegistryException& e) {
+        pending_.clear();
+        return e.what();
+    }
+}
+
 void Registry::commit() {
     // Replay onto what is saved now, so changes saved by others meanwhile survive.
-    std::shared_ptr<Key> latest = load(path_);
+    std::shared_ptr<Key> latest;
+    try {
+        latest = load(path_);
+    } catch (const Unreadable& e) {
+        saveFailed(path_, e.reason);
+    }
     for (const Change& change : pending_) change(latest);
     saveAtomically(path_, serialize(*latest));
     root_ = std::move(latest);
@@ -593,9 +759,9 @@ bool Registry::readBool(const std::string& name) const {
 
 double Registry::readFloat(const std::string& name) const {
     const Value* v = findValue(name, true);
-    if (v->kind != Kind::Binary || v->bytes.size() != sizeof(double)) invalidType(name);
+    if (v->kind != Kind::Binary || v->data.size() != sizeof(double)) invalidType(name);
     double result;
-    std::memcpy(&result, v->bytes.data(), sizeof result);
+    std::memcpy(&result, v->data.data(), sizeof result);
     return result;
 }
 
@@ -603,7 +769,7 @@ std::string Registry::readString(const std::string& name) const {
     const Value* v = findValue(name, false);
     if (!v) return {};
     if (v->kind != Kind::String) invalidType(name);
-    return v->text;
+    return v->data;
 }
 
 void Registry::setValue(Value value) {
@@ -631,8 +797,8 @@ void Registry::writeFloat(const std::string& name, double value) {
     Value v;
     v.name = name;
     v.kind = Kind::Binary;
-    v.bytes.resize(sizeof value);
-    std::memcpy(v.bytes.data(), &value, sizeof value);
+    v.data.resize(sizeof value);
+    std::memcpy(v.data.data(), &value, sizeof value);
     setValue(std::move(v));
 }
 
@@ -640,7 +806,7 @@ void Registry::writeString(const std::string& name, const std::string& value) {
     Value v;
     v.name = name;
     v.kind = Kind::String;
-    v.text = value;
+    v.data = value;
     setValue(std::move(v));
 }
 

@@ -18,7 +18,12 @@
 // replaced atomically (temporary file in the same folder, fsync, rename).
 //
 // A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
-// once on stderr, and the registry reads as empty.
+// once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or
+// with a name longer than 255 characters, the Windows registry's limits, which no key
+// made here exceeds either. A file that cannot be read (no permission, a folder, a FIFO,
+// a device: only regular files are read, through symlinks) reads as empty too, but a
+// save then fails rather than replace it. A save writes to a symlink's target and
+// removes temporary files that killed saves left behind.
 
 #include <functional>
 #include <memory>
@@ -62,6 +67,7 @@ public:
     bool keyExists(const std::string& key) const;
     // Makes the key the open one. With canCreate, a missing key is created together with
     // its missing parents; without, a missing key gives false and the open key stays.
+    // A path beyond the limits above gives false.
     bool openKey(const std::string& key, bool canCreate);
     // Like openKey without create; value writes through such a key raise.
     bool openKeyReadOnly(const std::string& key);
@@ -73,6 +79,9 @@ public:
     // Closes the open key and saves pending changes (raises ERegistryException when the
     // save fails; the changes then stay pending and the file stays as it was).
     void closeKey();
+    // Like closeKey, but a failed save drops the pending changes and returns the error's
+    // text instead of raising ("" when the save succeeded or had nothing to save).
+    std::string closeKeyOrDiscard();
 
     bool valueExists(const std::string& name) const;
 

@@ -1,5 +1,7 @@
 #include "Timer.h"
 
+#include "Application.h"
+
 namespace toolkit {
 
 Timer::Timer(QObject* owner, int intervalMs) : QObject(owner), interval_(intervalMs) {
@@ -23,6 +25,9 @@ void Timer::setInterval(int ms) {
 }
 
 void Timer::tick() {
+    // Only a nested loop could deliver a tick during the start; the handlers need every
+    // window, so the tick is skipped and the next one comes an interval later.
+    if (Application::instance().starting()) return;
     guarded([this] { fire(onTimer, this); });
 }
 

@@ -44,6 +44,7 @@ protected:
         app.createForm(frmAbout);
         app.createForm(frmMount);
         app.createForm(frmSkyMap);
+        app.finishStart(); // what run() does before its message loop
         frmClock->show();
     }
 
