@@ -431,10 +431,14 @@ std::optional<std::string> readStore(const std::string& path) {
         throw Unreadable{systemError(errno)};
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
-        throw Unreadable{err ? systemError(err) : std::string("not a regular file")};
+        throw Unreadable{systemError(err)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Unreadable{S_ISDIR(st.st_mode) ? systemError(EISDIR) : std::string("not a regular file")};
     }
     std::string content;
     content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));

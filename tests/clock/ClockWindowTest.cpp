@@ -135,6 +135,14 @@ TEST_F(ClockWindow, SavedKeyIsReadBackIncludingStarRAAsStarRa) {
 }
 
 TEST_F(ClockWindow, FailedReadsDeleteTheKeyAndApplyEveryDefault) {
+    auto spoilStar = [](const char* name, double value) {
+        return [=] {
+            toolkit::Registry reg;
+            reg.openKey(clockKey, true);
+            reg.writeFloat(name, value);
+            reg.closeKey();
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> spoil;
@@ -157,13 +165,12 @@ TEST_F(ClockWindow, FailedReadsDeleteTheKeyAndApplyEveryDefault) {
              reg.writeInteger("Left", 400);
              reg.closeKey();
          }},
-        {"star beyond single range",
-         [] {
-             toolkit::Registry reg;
-             reg.openKey(clockKey, true);
-             reg.writeFloat("StarDEC", 1e39);
-             reg.closeKey();
-         }},
+        {"star beyond single range", spoilStar("StarDEC", 1e39)},
+        // Not a number: it would reach the chart's float-to-int conversions.
+        {"StarDEC NaN", spoilStar("StarDEC", std::numeric_limits<double>::quiet_NaN())},
+        {"StarRa +Inf", spoilStar("StarRA", std::numeric_limits<double>::infinity())},
+        {"StarAz -Inf", spoilStar("StarAz", -std::numeric_limits<double>::infinity())},
+        {"StarEl NaN", spoilStar("StarEl", -std::numeric_limits<double>::quiet_NaN())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -299,6 +306,22 @@ TEST_F(ClockWindow, StartStopTwice) {
 TEST_F(ClockWindow, RefreshTimerTicksOnlyThroughTheMessageLoop) {
     startProgram();
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
+    EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+// A nested event loop during the start (a modal box would run one) delivers no tick: the
+// tick needs the mount window and the sky map, which do not exist yet.
+TEST_F(ClockWindow, NoTickIsHandledBeforeAllFourWindowsExist) {
+    auto& app = toolkit::Application::instance();
+    app.createForm(frmClock);
+    ASSERT_TRUE(frmClock->tmrRefresh->enabled());
+    QTest::qWait(1300);
+    EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    app.createForm(frmAbout);
+    app.createForm(frmMount);
+    app.createForm(frmSkyMap);
+    app.finishStart();
     QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
     EXPECT_TRUE(reportedErrors().isEmpty());
 }

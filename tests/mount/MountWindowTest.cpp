@@ -241,6 +241,17 @@ TEST_F(MountWindow, SettingsRoundTrip) {
 }
 
 TEST_F(MountWindow, FailedReadsGiveTheFirstRunValues) {
+    auto spoilLocation = [](const char* name, double value) {
+        return [=] {
+            MountValues v;
+            v.grid = "JO62qm";
+            writeMountKey(v);
+            toolkit::Registry reg;
+            reg.openKey(mountKey, false);
+            reg.writeFloat(name, value);
+            reg.closeKey();
+        };
+    };
     struct Case {
         const char* what;
         std::function<void()> prepare;
@@ -267,6 +278,8 @@ TEST_F(MountWindow, FailedReadsGiveTheFirstRunValues) {
              reg.closeKey();
          },
          2, mtAzEl},
+        {"longitude not a number", spoilLocation("Longitude", std::nan("")), 2, mtAzEl},
+        {"latitude infinite", spoilLocation("Latitude", -HUGE_VAL), 2, mtAzEl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -277,6 +290,8 @@ TEST_F(MountWindow, FailedReadsGiveTheFirstRunValues) {
         EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
         EXPECT_EQ(frmMount->neZoneCenter->text(), "180");
         EXPECT_EQ(frmMount->Azimuth(), 180.0f);
+        EXPECT_EQ(frmMount->Longitude(), CLongitude);
+        EXPECT_EQ(frmMount->Latitude(), CLatitude);
         toolkit::Registry reg;
         ASSERT_TRUE(reg.openKey(mountKey, false));
         EXPECT_FALSE(reg.valueExists("MountType"));

@@ -9,9 +9,14 @@
 #include <limits>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "Registry.h"
 
@@ -446,4 +451,100 @@ TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
     });
     EXPECT_EQ(error, "Failed to save the registry file '" + target + "': Not a directory");
     EXPECT_EQ(readText(dir / "plain-file"), "not a folder");
+}
+
+TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    auto chain = [](std::size_t levels, const std::string& name = "a") {
+        std::string path = "HKEY_CURRENT_USER";
+        for (std::size_t i = 0; i < levels; ++i) path += '\\' + name;
+        return path;
+    };
+    struct Case {
+        const char* what;
+        std::string keyLine;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"512 levels", chain(512), true},
+        {"513 levels", chain(513), false},
+        {"300 000 levels", chain(300000), false}, // released recursively, it overflowed the stack
+        {"a name of 255 characters", chain(2, std::string(255, 'n')), true},
+        {"a name of 256 characters", chain(1, std::string(256, 'n')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        const std::string content = header + '[' + c.keyLine + "]\n\"V\"=dword:00000001\n";
+        writeText(file, content);
+        ::testing::internal::CaptureStderr();
+        {
+            Registry reg;
+            EXPECT_EQ(reg.openKey(c.keyLine.substr(std::strlen("HKEY_CURRENT_USER")), false), c.kept);
+            reg.createKey("\\Other"); // a save: serialises whatever was kept
+        }
+        ::testing::internal::GetCapturedStderr();
+        const std::string saved = readText(file);
+        EXPECT_EQ(saved.find("\"V\"=dword:00000001") != std::string::npos, c.kept);
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+                  c.kept ? 1 : 2); // the refused file was moved aside
+    }
+
+    // Nor are such keys made through the accessor.
+    Registry reg;
+    EXPECT_TRUE(reg.openKey(chain(512).substr(17), true));
+    EXPECT_FALSE(reg.openKey(chain(513).substr(17), true));
+    EXPECT_FALSE(reg.createKey("\\" + std::string(256, 'n')));
+    EXPECT_FALSE(reg.keyExists("\\" + std::string(256, 'n')));
+}
+
+TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
+    const fs::path dotfiles = dir / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file.parent_path());
+    writeText(dotfiles / "kova.reg",
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n"
+              "\"Hints\"=dword:00000001\n");
+    // A relative link to a relative link, as dotfile managers make them.
+    fs::create_symlink("../dotfiles/kova.reg", dotfiles / "middle.reg");
+    fs::create_symlink("../dotfiles/middle.reg", file);
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kClock, false));
+        EXPECT_TRUE(reg.readBool("Hints"));
+        reg.writeInteger("Hints", 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_symlink(dotfiles / "middle.reg"));
+    EXPECT_EQ(fs::read_symlink(file), "../dotfiles/middle.reg");
+    EXPECT_NE(readText(dotfiles / "kova.reg").find("\"Hints\"=dword:00000000"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 2); // no temporary left
+
+    // A link to a file that does not exist yet: the save creates the target.
+    fs::remove(file);
+    fs::create_symlink(dotfiles / "new.reg", file);
+    Registry().createKey(kClock);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_NE(readText(dotfiles / "new.reg").find("KOVA Net\\Clock]"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
+    fs::create_directories(file.parent_path());
+    const fs::path folder = file.parent_path();
+    for (const char* name : {"registry.reg.tmp-a1B2c3", "registry.reg.tmp-held00", "registry.reg.tmp-toolong",
+                             "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"})
+        writeText(folder / name, "left over");
+    // A save in progress elsewhere holds a lock on its temporary file.
+    const int held = ::open((folder / "registry.reg.tmp-held00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Registry().createKey(kClock);
+
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    const std::set<std::string> expected = {"registry.reg", "registry.reg.tmp-held00", "registry.reg.tmp-toolong",
+                                            "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
+    EXPECT_EQ(left, expected);
+    ::close(held);
 }

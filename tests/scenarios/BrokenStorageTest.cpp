@@ -1,0 +1,168 @@
+// The whole program started on settings storage that cannot be read or written: it starts
+// fully, ticks, reports the storage once (after the start, never from inside it) and
+// leaves what it found untouched.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ErrorHandler.h"
+#include "ProgramFixture.h"
+#include "StorageFaults.h"
+
+using testing_support::FullFileSystem;
+using testing_support::ProgramFixture;
+using testing_support::ReadOnlyFolder;
+using testing_support::reportedErrors;
+
+namespace {
+
+// Reports as the message box takes them: each one runs a nested event loop for longer
+// than a refresh interval, so a tick due meanwhile is delivered inside it. It also notes
+// whether every window existed when the report came.
+class ModalReports {
+public:
+    ModalReports() {
+        previous_ = toolkit::setExceptionSink([this](const QString& text) {
+            reportedErrors().append(text);
+            if (!(frmClock && frmAbout && frmMount && frmSkyMap)) ++beforeAllWindows;
+            QTest::qWait(1200);
+        });
+    }
+    ~ModalReports() { toolkit::setExceptionSink(previous_); }
+    int beforeAllWindows = 0;
+
+private:
+    toolkit::ExceptionSink previous_;
+};
+
+// The content of a regular file; empty for anything else (reading a FIFO would block).
+QByteArray contentOf(const QString& path) {
+    if (!QFileInfo(path).isFile()) return {};
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class BrokenStorage : public ProgramFixture {
+protected:
+    QString folder() const { return QFileInfo(registryFile()).path(); }
+
+    // A valid clock key and no mount key, as a first run that never closed leaves it.
+    void writeClockKeyOnly() {
+        toolkit::Registry reg;
+        reg.openKey(KOVANetClockKey, true);
+        reg.writeBool("Hints", true);
+        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
+        reg.writeInteger("Left", 120);
+        reg.writeInteger("Top", 130);
+        reg.closeKey();
+    }
+};
+
+TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
+    struct Case {
+        const char* what;
+        bool withFile;
+        // Breaks the storage; false when this machine cannot make the fault.
+        std::function<bool(std::unique_ptr<ReadOnlyFolder>&, std::unique_ptr<FullFileSystem>&)> breakIt;
+        const char* reason;
+    };
+    auto readOnly = [this](auto& ro, auto&) {
+        ro = std::make_unique<ReadOnlyFolder>(folder().toStdString());
+        return ro->holds();
+    };
+    auto full = [this](auto&, auto& fs) {
+        const QByteArray before = contentOf(registryFile());
+        QDir(folder()).removeRecursively();
+        fs = std::make_unique<FullFileSystem>(folder().toStdString());
+        if (!fs->mounted()) return false;
+        if (!before.isEmpty()) {
+            QFile f(registryFile());
+            if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size()) return false;
+        }
+        return fs->fill();
+    };
+    auto replaceFile = [this](std::function<bool(const std::string&)> make) {
+        return [this, make](auto&, auto&) {
+            QFile::remove(registryFile());
+            return make(registryFile().toStdString());
+        };
+    };
+    const Case cases[] = {
+        {"read-only folder with a file", true, readOnly, "Permission denied"},
+        {"read-only folder without a file", false, readOnly, "Permission denied"},
+        {"full file system with a file", true, full, "No space left on device"},
+        {"full file system, first run", false, full, "No space left on device"},
+        {"registry.reg a folder", false,
+         replaceFile([](const std::string& f) { return ::mkdir(f.c_str(), 0755) == 0; }), "Is a directory"},
+        {"registry.reg a symlink loop", false,
+         replaceFile([](const std::string& f) { return ::symlink("registry.reg", f.c_str()) == 0; }),
+         "Too many levels of symbolic links"},
+        // Opened the ordinary way, a FIFO blocks the start for ever and /dev/zero never ends.
+        {"registry.reg a FIFO", false,
+         replaceFile([](const std::string& f) { return ::mkfifo(f.c_str(), 0644) == 0; }), "not a regular file"},
+        {"registry.reg a link to /dev/zero", false,
+         replaceFile([](const std::string& f) { return ::symlink("/dev/zero", f.c_str()) == 0; }),
+         "not a regular file"},
+        {"kova-net a plain file", false,
+         [this](auto&, auto&) {
+             QDir(folder()).removeRecursively();
+             QFile f(folder());
+             return f.open(QIODevice::WriteOnly) && f.write("not a folder") > 0;
+         },
+         "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QFile::remove(folder());
+        QDir().mkpath(folder());
+        if (c.withFile) writeClockKeyOnly();
+        std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
+        std::unique_ptr<FullFileSystem> fullFileSystem;
+        if (!c.breakIt(readOnlyFolder, fullFileSystem)) {
+            ADD_FAILURE() << "this machine cannot make the fault (it needs root for the full file system)";
+            continue;
+        }
+        const QByteArray before = contentOf(registryFile());
+        const bool wasFolder = QFileInfo(registryFile()).isDir();
+
+        reportedErrors().clear();
+        {
+            ModalReports reports;
+            startProgram();
+            // Every step of both creation handlers ran.
+            EXPECT_TRUE(frmClock->caption().endsWith(" (64 Bit)")) << frmClock->caption().toStdString();
+            EXPECT_TRUE(frmClock->tmrRefresh->enabled());
+            EXPECT_TRUE(frmClock->pnlAzEl->isEnabled());
+            EXPECT_TRUE(frmClock->lblDayLight->text().endsWith(" Time"));
+            EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
+            EXPECT_EQ(frmClock->left(), c.withFile ? 120 : 100);
+            EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
+            EXPECT_TRUE(reportedErrors().isEmpty()) << "reported before the message loop ran";
+
+            QTest::qWait(1300); // the message loop: the held-back report, and a tick
+            EXPECT_EQ(reports.beforeAllWindows, 0);
+        }
+        ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
+        const QString report = reportedErrors().first();
+        EXPECT_TRUE(report.contains(registryFile())) << report.toStdString();
+        EXPECT_TRUE(report.endsWith(QString::fromUtf8(c.reason))) << report.toStdString();
+        EXPECT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d\.\d\d$)").match(frmClock->meLST->text()).hasMatch())
+            << "no tick: " << frmClock->meLST->text().toStdString();
+
+        // Closing keeps the rule: the failed save is shown and the program goes on.
+        EXPECT_FALSE(frmClock->close());
+        EXPECT_EQ(reportedErrors().size(), 2);
+        EXPECT_EQ(contentOf(registryFile()), before);
+        EXPECT_EQ(QFileInfo(registryFile()).isDir(), wasFolder);
+        stopProgram();
+    }
+}
