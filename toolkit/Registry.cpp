@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include <fcntl.h>
@@ -43,10 +43,10 @@ struct Value {
 struct Key {
     std::string name;
     std::map<std::string, std::shared_ptr<Key>> subkeys; // by folded name: saved in case-insensitive order
-    std::vector<Value> values;                           // in the order they were first written
-    // Positions in values by the hash of the folded name, so that a file with many values
-    // loads in linear time.
-    std::unordered_multimap<std::uint64_t, std::size_t> index;
+    std::deque<Value> values;                            // in the order they were first written
+    // Finds values by folded name in constant time, so that a file with many values loads
+    // in linear time: open addressing, at most half full; 0 is free, else position + 1.
+    std::vector<std::uint32_t> slots;
     bool deleted = false;
 };
 
@@ -153,11 +153,24 @@ bool removeKey(const std::shared_ptr<Key>& root, const std::vector<std::string>&
     return true;
 }
 
+// The number of values one key can hold: positions are kept in 32 bits.
+constexpr std::size_t kMaxValuesPerKey = 0x7fffffff;
+
 Value* lookup(Key& key, std::string_view name) {
-    const auto [first, last] = key.index.equal_range(foldedHash(name));
-    for (auto it = first; it != last; ++it)
-        if (equalFolded(key.values[it->second].name, name)) return &key.values[it->second];
-    return nullptr;
+    if (key.slots.empty()) return nullptr;
+    const std::size_t mask = key.slots.size() - 1;
+    for (std::size_t i = foldedHash(name) & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = key.slots[i];
+        if (slot == 0) return nullptr; // the table always has free slots: the probe ends
+        if (equalFolded(key.values[slot - 1].name, name)) return &key.values[slot - 1];
+    }
+}
+
+void addSlot(std::vector<std::uint32_t>& slots, std::uint64_t hash, std::uint32_t position) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = position + 1;
 }
 
 void putValue(Key& key, Value value) {
@@ -165,8 +178,15 @@ void putValue(Key& key, Value value) {
         *existing = std::move(value);
         return;
     }
-    key.index.emplace(foldedHash(value.name), key.values.size());
+    if (key.values.size() >= kMaxValuesPerKey) throw std::length_error("too many values in one key");
     key.values.push_back(std::move(value));
+    if (2 * key.values.size() > key.slots.size()) {
+        key.slots.assign(std::max<std::size_t>(16, 2 * key.slots.size()), 0);
+        for (std::size_t i = 0; i < key.values.size(); ++i)
+            addSlot(key.slots, foldedHash(key.values[i].name), static_cast<std::uint32_t>(i));
+    } else {
+        addSlot(key.slots, foldedHash(key.values.back().name), static_cast<std::uint32_t>(key.values.size() - 1));
+    }
 }
 
 // --- the file format -----------------------------------------------------------------
@@ -395,6 +415,8 @@ std::shared_ptr<Key> parse(std::string_view content) {
         } else {
             throw ParseError{lineNo, "unknown kind of value"};
         }
+        if (key->values.size() >= kMaxValuesPerKey && !lookup(*key, value.name))
+            throw ParseError{lineNo, "more values in one key than can be kept"};
         putValue(*key, std::move(value));
     }
     return root;
@@ -421,13 +443,46 @@ struct Unreadable {
     std::string reason;
 };
 
+using registry_detail::FileStamp;
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.known = stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSec = st.st_mtim.tv_sec;
+    stamp.modifiedNsec = st.st_mtim.tv_nsec;
+    stamp.changedSec = st.st_ctim.tv_sec;
+    stamp.changedNsec = st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+FileStamp missingStamp() {
+    FileStamp stamp;
+    stamp.known = true;
+    return stamp;
+}
+
+// The stamp of the file as it is now; unknown (equal to none) when it cannot be told.
+FileStamp currentStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? missingStamp() : FileStamp{};
+    return S_ISREG(st.st_mode) ? stampOf(st) : FileStamp{};
+}
+
 // The file's whole content. Missing (or below something that is not a folder): nullopt.
 // Only a regular file is read, through symlinks; opening never blocks (a FIFO), and
 // anything that is not a regular file (a folder, a device) is Unreadable.
-std::optional<std::string> readStore(const std::string& path) {
+std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) {
+    stamp = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            stamp = missingStamp();
+            return std::nullopt;
+        }
         throw Unreadable{systemError(errno)};
     }
     struct stat st {};
@@ -455,17 +510,19 @@ std::optional<std::string> readStore(const std::string& path) {
         content.append(buf, std::size_t(n));
     }
     ::close(fd);
+    stamp = stampOf(st);
     return content;
 }
 
 // Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
 // One that cannot be read raises Unreadable.
-std::shared_ptr<Key> load(const std::string& path) {
-    const std::optional<std::string> content = readStore(path);
+std::shared_ptr<Key> load(const std::string& path, FileStamp& stamp) {
+    const std::optional<std::string> content = readStore(path, stamp);
     if (!content) return std::make_shared<Key>();
     try {
         return parse(*content);
     } catch (const ParseError& e) {
+        stamp = {};
         std::string aside = path + ".bad-" + timestamp();
         std::error_code ec;
         for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
@@ -594,10 +651,11 @@ namespace {
 
 // A store that cannot be read reads as having no keys; what would replace it is refused
 // when saving, so the file is never overwritten unseen.
-std::shared_ptr<Key> loadOrEmpty(const std::string& path) {
+std::shared_ptr<Key> loadOrEmpty(const std::string& path, FileStamp& stamp) {
     try {
-        return load(path);
+        return load(path, stamp);
     } catch (const Unreadable& e) {
+        stamp = {};
         std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
         return std::make_shared<Key>();
     }
@@ -606,7 +664,7 @@ std::shared_ptr<Key> loadOrEmpty(const std::string& path) {
 } // namespace
 
 Registry::Registry(bool lazyWrite)
-    : path_(filePath()), root_(loadOrEmpty(path_)), lazyWrite_(lazyWrite),
+    : path_(filePath()), root_(loadOrEmpty(path_, loaded_)), lazyWrite_(lazyWrite),
       uncaughtAtStart_(std::uncaught_exceptions()) {}
 
 Registry::~Registry() noexcept(false) {
@@ -717,17 +775,23 @@ std::string Registry::closeKeyOrDiscard() {
 }
 
 void Registry::commit() {
-    // Replay onto what is saved now, so changes saved by others meanwhile survive.
     std::shared_ptr<Key> latest;
-    try {
-        latest = load(path_);
-    } catch (const Unreadable& e) {
-        saveFailed(path_, e.reason);
+    if (loaded_.known && currentStamp(path_) == loaded_) {
+        latest = root_; // nobody saved since we read: our copy already holds the changes
+    } else {
+        // Replay onto what is saved now, so changes saved by others meanwhile survive.
+        FileStamp ignored;
+        try {
+            latest = load(path_, ignored);
+        } catch (const Unreadable& e) {
+            saveFailed(path_, e.reason);
+        }
+        for (const Change& change : pending_) change(latest);
     }
-    for (const Change& change : pending_) change(latest);
     saveAtomically(path_, serialize(*latest));
     root_ = std::move(latest);
     pending_.clear();
+    loaded_ = {}; // the next save reads the file again
 }
 
 bool Registry::valueExists(const std::string& name) const {

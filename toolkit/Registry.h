@@ -14,7 +14,8 @@
 // changes: a settings save is all or nothing. The destructor does not save while an
 // exception raised after construction is unwinding, so a save that fails halfway leaves
 // the file as it was. A save re-reads the file and replays this object's changes onto
-// it, so two objects alive at once do not erase each other's saved work. The file is
+// it, so two objects alive at once do not erase each other's saved work (when the file is
+// as this object read it, its own copy is saved as it is). The file is
 // replaced atomically (temporary file in the same folder, fsync, rename).
 //
 // A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
@@ -37,6 +38,14 @@ namespace toolkit {
 namespace registry_detail {
 struct Key;
 struct Value;
+// What the file was when it was read, to tell whether anyone has saved since.
+struct FileStamp {
+    bool known = false;
+    bool exists = false;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, modifiedSec = 0, modifiedNsec = 0, changedSec = 0, changedNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
 } // namespace registry_detail
 
 class ERegistryException : public Exception {
@@ -122,6 +131,7 @@ private:
     void commit();
 
     std::string path_;
+    registry_detail::FileStamp loaded_; // of the file root_ was read from
     std::shared_ptr<Key> root_;
     std::shared_ptr<Key> current_;          // the open key; may have been deleted since
     std::vector<std::string> currentPath_;  // its path, names as stored
