@@ -1,8 +1,9 @@
 #pragma once
 // A timer with the Enabled semantics the windows rely on: enabling a disabled timer
 // starts a fresh interval; setting the state it already has changes nothing; ticks come
-// only from the message loop; a tick whose handler raises is reported by the default
-// error handler and the timer stays enabled.
+// only from the message loop, and none while the application is starting (see
+// Application::starting); a tick whose handler raises is reported by the default error
+// handler and the timer stays enabled.
 
 #include <QObject>
 #include <QTimer>
