@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "FloatMath.h"
@@ -114,7 +115,10 @@ float GetLSiderealTime(float Lon) {
     const float GST = toSingle(GetGSidereal());
     const float Offset = toSingle(extended(Lon) / 15);
     const float LST = toSingle(extended(GST) + Offset);
-    const std::int32_t turns = static_cast<std::int32_t>(floorl(extended(LST) / 24));
+    const extended turnsExact = floorl(extended(LST) / 24);
+    // The whole turns are a 32-bit integer; beyond that (or NaN) there is none to take.
+    if (!(turnsExact >= INT32_MIN && turnsExact <= INT32_MAX)) throw toolkit::EInvalidOp();
+    const std::int32_t turns = static_cast<std::int32_t>(turnsExact);
     return toSingle(extended(LST) - 24 * extended(turns));
 }
 

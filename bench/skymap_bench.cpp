@@ -41,11 +41,16 @@ void BM_BareChartCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_BareChartCopy);
 
+// Argument: the zone width. Each edge of the zone stops after one full turn, so a width of
+// 1e9 costs what 360 does, and a redraw converts at most about 2400 chart points.
 void BM_DrawSearchArea(benchmark::State& state) {
     startProgram();
+    frmMount->nsZoneWidth->setValue(double(state.range(0)));
     for (auto _ : state) frmSkyMap->DrawSearchArea();
+    state.counters["chart_points"] = frmSkyMap->chartPointsInLastRedraw();
+    frmMount->nsZoneWidth->setValue(10);
 }
-BENCHMARK(BM_DrawSearchArea);
+BENCHMARK(BM_DrawSearchArea)->Arg(10)->Arg(360)->Arg(1000000000);
 
 void BM_SearchModeSecond(benchmark::State& state) {
     startProgram();

@@ -1,6 +1,7 @@
 #include "uMount.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <QLocale>
 
@@ -337,16 +338,26 @@ void TfrmMount::spinZoneCenterBottomClick(QObject*) { ndlZone->setValue(ndlZone-
 
 void TfrmMount::nsZoneWidthValueChanged(QObject*) { ndlZone->setTipWidth(toSingle(extended(nsZoneWidth->value()) + 5)); }
 
+namespace {
+// 32-bit integer sum and difference that wrap around instead of overflowing.
+std::int32_t wrappingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+std::int32_t wrappingSub(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+} // namespace
+
 float TfrmMount::getAzStart() const {
     const int C = neZoneCenter->valueAsInt();
     const int H = nsZoneWidth->valueAsInt() / 2; // truncates toward zero
-    return static_cast<float>(C + H);
+    return static_cast<float>(wrappingAdd(C, H));
 }
 
 float TfrmMount::getAzStop() const {
     const int C = neZoneCenter->valueAsInt();
     const int H = nsZoneWidth->valueAsInt() / 2;
-    return static_cast<float>(C - H);
+    return static_cast<float>(wrappingSub(C, H));
 }
 
 float TfrmMount::getElStart() const { return toSingle(nsElStart->value()); }

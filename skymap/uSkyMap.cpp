@@ -1,6 +1,7 @@
 #include "uSkyMap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 
@@ -165,12 +166,35 @@ void TfrmSkyMap::setStarRa(float value) {
     FNewStarAvailable = true;
 }
 
+namespace {
+
+// How far off the chart a pixel of a huge or undefined coordinate is put: beyond the reach
+// of every mark drawn around a point (at most 70 pixels), so nothing of it shows.
+constexpr int offChart = 10000;
+
+// A pixel coordinate held within offChart of the chart's extent; NaN goes off the low side.
+int pixelWithin(extended pixel, int extent) {
+    if (!(pixel >= -offChart)) return -offChart;
+    if (pixel > extent + offChart) return extent + offChart;
+    return static_cast<int>(pixel);
+}
+
+// Whole degrees toward zero for the zone's loops, saturated far beyond any angle that
+// shows differently on the chart; NaN reads as 0.
+std::int64_t wholeDegrees(extended deg) {
+    constexpr extended limit = 1e15L;
+    if (!(deg == deg)) return 0;
+    return static_cast<std::int64_t>(truncl(std::clamp(deg, -limit, limit)));
+}
+
+} // namespace
+
 void TfrmSkyMap::RAToPix(float RA, int& PixX) const {
-    PixX = chartWidth() - static_cast<int>(truncl(extended(RA) * RAPixPerHour));
+    PixX = pixelWithin(chartWidth() - truncl(extended(RA) * RAPixPerHour), chartWidth());
 }
 
 void TfrmSkyMap::DECToPix(float DEC, int& PixY) const {
-    PixY = static_cast<int>(truncl(chartHeight() / 2 - extended(DEC) * DECPixPerDeg));
+    PixY = pixelWithin(truncl(chartHeight() / 2 - extended(DEC) * DECPixPerDeg), chartHeight());
 }
 
 void TfrmSkyMap::PicCoorToRealCoor(int px, int py, float& RA, float& DEC) const {
@@ -220,19 +244,24 @@ void TfrmSkyMap::DrawSearchArea() {
     DrawAntenna();
     DrawSunrise(frmMount->getElStart());
 
-    // The zone outline: lower and upper edge, then the edges at AzStop and AzStart.
-    const int azStart = static_cast<int>(frmMount->getAzStart());
-    const int azStop = static_cast<int>(frmMount->getAzStop());
+    // The zone outline: lower and upper edge, then the edges at AzStop and AzStart. After
+    // one full turn an edge retraces its own points, so each stops there (361 points at
+    // most), whatever width or limits were typed.
+    constexpr std::int64_t fullTurn = 360;
+    const std::int64_t azStart = wholeDegrees(frmMount->getAzStart());
+    const std::int64_t azStop = wholeDegrees(frmMount->getAzStop());
     const float elStart = frmMount->getElStart();
     const float elStop = frmMount->getElStop();
     for (const float el : {elStart, elStop}) {
         JumpStart(ChartPoint(static_cast<float>(azStart), el));
-        for (int a = azStart; a >= azStop; --a) JumpTo(ChartPoint(static_cast<float>(a), el));
+        const std::int64_t last = std::max(azStop, azStart - fullTurn);
+        for (std::int64_t a = azStart; a >= last; --a) JumpTo(ChartPoint(static_cast<float>(a), el));
     }
-    for (const int az : {azStop, azStart}) {
+    const std::int64_t eTop = wholeDegrees(elStop);
+    const std::int64_t eLast = std::max(wholeDegrees(elStart), eTop - fullTurn);
+    for (const std::int64_t az : {azStop, azStart}) {
         JumpStart(ChartPoint(static_cast<float>(az), elStop));
-        for (int e = static_cast<int>(std::trunc(elStop)); e >= static_cast<int>(std::trunc(elStart)); --e)
-            JumpTo(ChartPoint(static_cast<float>(az), static_cast<float>(e)));
+        for (std::int64_t e = eTop; e >= eLast; --e) JumpTo(ChartPoint(static_cast<float>(az), static_cast<float>(e)));
     }
     chartPointsLastRedraw_ = chartPoints_;
 }

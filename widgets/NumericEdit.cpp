@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -80,9 +81,11 @@ int NumericEdit::valueAsInt() const {
     double whole = std::floor(value_);
     const double fraction = value_ - whole;
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    if (!(whole >= static_cast<double>(INT_MIN) && whole <= static_cast<double>(INT_MAX)))
-        throw toolkit::EInvalidOp();
-    return static_cast<int>(whole);
+    // Beyond 32 bits the low 32 bits of the 64-bit integer are kept, as a conversion
+    // without a range check gives them; only beyond 64 bits is there no integer at all.
+    constexpr double limit64 = 9223372036854775808.0; // 2^63
+    if (!(whole >= -limit64 && whole < limit64)) throw toolkit::EInvalidOp();
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(whole)));
 }
 
 float NumericEdit::valueAsSingle() const { return toolkit::toSingle(value_); }

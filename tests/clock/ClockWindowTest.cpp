@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "Colors.h"
+#include "Events.h"
 #include "Formatting.h"
 #include "ProgramFixture.h"
 #include "uTime.h"
@@ -308,6 +309,17 @@ TEST_F(ClockWindow, RefreshTimerTicksOnlyThroughTheMessageLoop) {
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
     QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
     EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+// A longitude whose whole sidereal turns leave 32 bits has no local sidereal time: the
+// tick reports it through the default handler, and the clock goes on.
+TEST_F(ClockWindow, TickWithALongitudeBeyondTheSiderealRange) {
+    startProgram();
+    frmMount->nsLongitude->setValue(1e12);
+    ASSERT_EQ(frmMount->Longitude(), 1e12f);
+    EXPECT_FALSE(toolkit::guarded([] { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }));
+    EXPECT_EQ(reportedErrors(), QStringList{"Invalid floating point operation"});
+    EXPECT_TRUE(frmClock->tmrRefresh->enabled());
 }
 
 // A nested event loop during the start (a modal box would run one) delivers no tick: the

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QLocale>
@@ -149,6 +150,33 @@ TEST_F(MountWindow, AzimuthZoneLimits) {
     }
     frmMount->nsZoneWidth->setValue(2.4);
     EXPECT_FLOAT_EQ(frmMount->ndlZone->tipWidth(), 7.4f);
+
+    // Centre and half width add and subtract as 32-bit integers that wrap around.
+    struct Wrap { int centre, width; float start, stop; };
+    const Wrap wraps[] = {
+        {INT_MAX, INT_MIN, 1073741823.0f, -1073741825.0f},
+        {INT_MAX, INT_MAX, -1073741826.0f, 1073741824.0f},
+        {INT_MIN, INT_MAX, -1073741825.0f, 1073741825.0f},
+    };
+    for (const auto& w : wraps) {
+        frmMount->neZoneCenter->setValueAsInt(w.centre);
+        frmMount->nsZoneWidth->setValueAsInt(w.width);
+        EXPECT_EQ(frmMount->getAzStart(), w.start) << w.centre << " " << w.width;
+        EXPECT_EQ(frmMount->getAzStop(), w.stop) << w.centre << " " << w.width;
+    }
+}
+
+// A width typed beyond 32 bits keeps its low 32 bits: redraws and the close go on, and
+// the close saves the key.
+TEST_F(MountWindow, ZoneWidthBeyond32Bits) {
+    startProgram();
+    frmMount->nsZoneWidth->setValue(3000000000.0);
+    frmSkyMap->DrawSearchArea();
+    EXPECT_TRUE(frmMount->close());
+    EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+    toolkit::Registry reg;
+    ASSERT_TRUE(reg.openKey(mountKey, false));
+    EXPECT_EQ(reg.readInteger("ZoneWidth"), -1294967296);
 }
 
 TEST_F(MountWindow, ElevationLimitChecks) {

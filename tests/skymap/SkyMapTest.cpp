@@ -10,6 +10,7 @@
 #include "uTime.h"
 
 using testing_support::ProgramFixture;
+using testing_support::reportedErrors;
 
 namespace {
 
@@ -232,13 +233,63 @@ TEST_F(SkyMap, L4AndL5FollowTheLocalDate) {
 
 TEST_F(SkyMap, ZoneOutlinePointCounts) {
     startProgram();
-    struct Case { double width; int points; };
+    struct Case {
+        double width, elStart, elStop;
+        int points;
+    };
     // Elevation-limit line 943; lower and upper edges 1 + 11 each, azimuth edges 1 + 91 each.
-    for (const Case c : {Case{10, 943 + 12 + 12 + 92 + 92}, {0, 943 + 2 + 2 + 92 + 92}, {-3, 943 + 1 + 1 + 92 + 92}}) {
+    // An edge stops after one full turn (1 + 361 points), whatever width or limits were
+    // typed; a width beyond 32 bits keeps its low 32 bits (3e9 is -1294967296: no points).
+    const Case cases[] = {
+        {10, 0, 90, 943 + 12 + 12 + 92 + 92},
+        {0, 0, 90, 943 + 2 + 2 + 92 + 92},
+        {-3, 0, 90, 943 + 1 + 1 + 92 + 92},
+        {360, 0, 90, 943 + 362 + 362 + 92 + 92},
+        {1e6, 0, 90, 943 + 362 + 362 + 92 + 92},
+        {2147483647, 0, 90, 943 + 362 + 362 + 92 + 92},
+        {1e9, 0, 90, 943 + 362 + 362 + 92 + 92},
+        {3e9, 0, 90, 943 + 1 + 1 + 92 + 92},
+        {10, -1e9, 1e9, 943 + 12 + 12 + 362 + 362},
+        {10, -3e38, 3e38, 943 + 12 + 12 + 362 + 362},
+    };
+    for (const Case& c : cases) {
+        frmMount->nsElStop->setValue(c.elStop);
+        frmMount->nsElStart->setValue(c.elStart);
         frmMount->nsZoneWidth->setValue(c.width);
+        ASSERT_EQ(frmMount->getElStart(), float(c.elStart));
         frmSkyMap->DrawSearchArea();
-        EXPECT_EQ(frmSkyMap->chartPointsInLastRedraw(), c.points) << c.width;
+        EXPECT_EQ(frmSkyMap->chartPointsInLastRedraw(), c.points) << c.width << " " << c.elStart << " " << c.elStop;
     }
+    EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+}
+
+// A coordinate with no place on the chart (NaN, infinite, huge) gets a defined pixel off
+// it, beyond the reach of every mark around a point, and near enough that a line or arc
+// to it stays short.
+TEST_F(SkyMap, PixelsOfCoordinatesOffTheChart) {
+    startProgram();
+    const float offs[] = {std::nanf(""), HUGE_VALF, -HUGE_VALF, 1e30f, -1e30f, 3e9f, -3e9f};
+    for (float v : offs) {
+        int x = 0, y = 0;
+        frmSkyMap->RAToPix(v, x);
+        frmSkyMap->DECToPix(v, y);
+        EXPECT_TRUE((x < -70 || x > 942 + 70) && std::abs(x) <= 20000) << v << " gives x " << x;
+        EXPECT_TRUE((y < -70 || y > 485 + 70) && std::abs(y) <= 20000) << v << " gives y " << y;
+    }
+    // A star there draws nothing, nor does a beam of undefined width (a dish of 0 m).
+    blankChart();
+    frmSkyMap->setStarRa(std::nanf(""));
+    frmSkyMap->setStarDEC(1e30f);
+    frmMount->nsDishDia->setValue(0);
+    frmMount->setAzBlack(180);
+    frmMount->setElBlack(45);
+    frmSkyMap->DrawStar();
+    frmSkyMap->DrawAntenna();
+    int lit = 0;
+    const QImage& shown = frmSkyMap->imgSkyMap->picture().image();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) lit += shown.pixelColor(x, y) != QColor(Qt::black);
+    EXPECT_LE(lit, 30) << "only the antenna cross";
 }
 
 TEST_F(SkyMap, JumpRule) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <climits>
 #include <stdexcept>
 
 #include <QLocale>
@@ -332,8 +333,23 @@ TEST_F(NumericEditTest, ValueAsIntRoundsHalvesToEvenInAnyRoundingMode) {
     }
     std::fesetround(FE_TONEAREST);
 
-    edit.setValue(3.0e9);
-    EXPECT_THROW((void)edit.valueAsInt(), toolkit::EInvalidOp);
+    // Beyond 32 bits: the low 32 bits of the 64-bit integer, as an unchecked conversion
+    // gives them; beyond 64 bits (or NaN) there is no integer and the read raises.
+    struct Wide {
+        double value;
+        int low32;
+    };
+    const Wide wide[] = {{3.0e9, -1294967296},          {-3.0e9, 1294967296},
+                         {4294967296.0 + 7.5, 8},       {2147483648.0, INT_MIN},
+                         {-9223372036854775808.0, 0},   {9223372036854774784.0, -1024}};
+    for (const auto& c : wide) {
+        edit.setValue(c.value);
+        EXPECT_EQ(edit.valueAsInt(), c.low32) << c.value;
+    }
+    for (double beyond : {9223372036854775808.0, -1e19, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        edit.setValue(beyond);
+        EXPECT_THROW((void)edit.valueAsInt(), toolkit::EInvalidOp) << beyond;
+    }
 }
 
 TEST_F(NumericEditTest, SetValueAsIntIsNotClampedAndFiresOnTextChange) {
