@@ -5,18 +5,11 @@
 #include <QShortcut>
 
 #include "Colors.h"
+#include "Fonts.h"
 
 TfrmAbout* frmAbout = nullptr;
 
 namespace {
-
-QFont layoutFont(const QString& family, int pixelHeight, bool bold = false, bool italic = false) {
-    QFont f(family);
-    f.setPixelSize(pixelHeight);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, const QFont& font, const QColor& colour,
               const QColor* background) {
@@ -41,7 +34,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : Form(owner) {}
 void TfrmAbout::loadLayout() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("About box:"));
-    setFont(layoutFont(QStringLiteral("MS Sans Serif"), 11));
+    setFont(toolkit::layoutFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toolkit::clMoneyGreen);
     setPalette(pal);
@@ -64,24 +57,24 @@ void TfrmAbout::loadLayout() {
     gradient->setGeometry(2, -88, 265, 240);
 
     const QColor black = toolkit::clBlack, windowText = palette().color(QPalette::WindowText);
-    lblComments = label(pnlAbout, QStringLiteral("lblComments:"), 88, 58, layoutFont("MS Sans Serif", 12, true), black, nullptr);
-    lblVersion = label(pnlAbout, QStringLiteral("lblVersion:"), 88, 32, layoutFont("MS Sans Serif", 13, true), windowText,
+    lblComments = label(pnlAbout, QStringLiteral("lblComments:"), 88, 58, toolkit::layoutFont("MS Sans Serif", 12, true), black, nullptr);
+    lblVersion = label(pnlAbout, QStringLiteral("lblVersion:"), 88, 32, toolkit::layoutFont("MS Sans Serif", 13, true), windowText,
                        &toolkit::clMoneyGreen);
-    lblProductName = label(pnlAbout, QStringLiteral("lblProductName"), 8, 4, layoutFont("Arial", 19), toolkit::clNavy, nullptr);
+    lblProductName = label(pnlAbout, QStringLiteral("lblProductName"), 8, 4, toolkit::layoutFont("Arial", 19), toolkit::clNavy, nullptr);
 
     ProgramIcon = new QLabel(pnlAbout);
     ProgramIcon->setGeometry(8, 32, 74, 64);
     ProgramIcon->setScaledContents(true); // stretched, aspect ratio not kept
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/icon.png")));
 
-    lblCompanyName = label(pnlAbout, QStringLiteral("lblCompanyName"), 88, 77, layoutFont("Mathematica7Mono", 19, false, true),
+    lblCompanyName = label(pnlAbout, QStringLiteral("lblCompanyName"), 88, 77, toolkit::layoutFont("Mathematica7Mono", 19, false, true),
                            windowText, &toolkit::clMoneyGreen);
-    lblEmberlin = label(pnlAbout, QStringLiteral("by: Emberlin"), 148, 102, layoutFont("Arial Unicode MS", 11, true, true),
+    lblEmberlin = label(pnlAbout, QStringLiteral("by: Emberlin"), 148, 102, toolkit::layoutFont("@Arial Unicode MS", 11, true, true),
                         toolkit::clBlue, nullptr);
 
     moInfo = new widgets::Memo(pnlAbout);
     moInfo->setGeometry(1, 123, 265, 147);
-    moInfo->setFont(layoutFont(QStringLiteral("MS Sans Serif"), 11, true));
+    moInfo->setFont(toolkit::layoutFont(QStringLiteral("MS Sans Serif"), 11, true));
     moInfo->setWordWrap(true);
     moInfo->addLine(QStringLiteral("moInfo"));
 

@@ -8,7 +8,9 @@
 #include "Colors.h"
 #include "ErrorHandler.h"
 #include "FloatMath.h"
+#include "Fonts.h"
 #include "Formatting.h"
+#include "GlyphButton.h"
 #include "Hints.h"
 #include "MessageBox.h"
 #include "uAbout.h"
@@ -22,13 +24,6 @@ using toolkit::toSingle;
 TfrmClock* frmClock = nullptr;
 
 namespace {
-
-QFont pixelFont(int height, bool bold = false) {
-    QFont f;
-    f.setPixelSize(height);
-    f.setBold(bold);
-    return f;
-}
 
 QLabel* label(QWidget* parent, const QString& caption, int left, int top) {
     auto* l = new QLabel(caption, parent);
@@ -75,7 +70,7 @@ void TfrmClock::loadLayout() {
     setCaption(QStringLiteral("KOVA Net Astronomical Clock"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(pixelFont(11));
+    setFont(toolkit::standardFont());
     move(40, 21);
     setInitiallyVisible(true);
 
@@ -95,11 +90,9 @@ void TfrmClock::loadLayout() {
 
     // A caption with a 16 x 16 picture.
     auto glyphButton = [this](const QString& caption, const QString& glyph, int top, const char* hint) {
-        auto* b = new QToolButton(clientArea);
+        auto* b = new widgets::GlyphButton(clientArea);
         b->setText(caption);
         b->setIcon(QIcon(glyph));
-        b->setIconSize(QSize(16, 16));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setGeometry(381, top, 56, 41);
         toolkit::setHint(b, QString::fromLatin1(hint));
         return b;
@@ -219,7 +212,7 @@ void TfrmClock::buildTimeGroups() {
     numlabJulian->setComma(false);
     numlabJulian->setOverflowText(QStringLiteral("*********"));
     lbl2 = label(grpTime, QStringLiteral("UTC"), 6, 43);
-    meUTC = textBox(grpTime, QStringLiteral("UTC"), 32, 40, 110);
+    meUTC = textBox(grpTime, QStringLiteral("UTC"), 32, 40, 115); // a two-digit day whole
     lblGSTOut = label(grpTime, QStringLiteral("GST"), 6, 68);
     meGST = textBox(grpTime, QStringLiteral("GST"), 32, 65, 110);
 

@@ -9,6 +9,7 @@
 #include "Colors.h"
 #include "ErrorHandler.h"
 #include "FloatMath.h"
+#include "Fonts.h"
 #include "Formatting.h"
 #include "Hints.h"
 #include "uSkyMap.h"
@@ -64,9 +65,7 @@ void TfrmMount::loadLayout() {
     setClientSize(531, 272);
     setInitiallyVisible(false);
     toolkit::setShowHint(this, false); // no tooltips in this window; status texts still show
-    QFont font;
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(toolkit::standardFont());
 
     buildMountGroup();
     buildPointing();
@@ -100,7 +99,6 @@ void TfrmMount::buildMountGroup() {
     nsOpFreq->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
     nsOpFreq->setValue(1420);
     toolkit::setHint(nsOpFreq, QStringLiteral("Frequency|Receiving Freq (optional)"));
-    label(gbMount, QStringLiteral("MHz"), 128, 95);
 
     nsDishDia = spin(gbMount, "#0.#", 44, 116, 80, 21);
     nsDishDia->setValue(3.2);

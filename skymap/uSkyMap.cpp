@@ -7,6 +7,7 @@
 
 #include "Colors.h"
 #include "FloatMath.h"
+#include "Fonts.h"
 #include "Hints.h"
 #include "uMount.h"
 #include "uTime.h"
@@ -25,9 +26,7 @@ void TfrmSkyMap::loadLayout() {
     move(920, 0);
     setClientSize(978, 623);
     setInitiallyVisible(false);
-    QFont font;
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(toolkit::standardFont());
 
     pnlVertScroll = new QWidget(this);
     pnlVertScroll->setObjectName("pnlVertScroll");
@@ -63,9 +62,10 @@ void TfrmSkyMap::loadLayout() {
     connect(btnCloseMap, &QPushButton::clicked, this, [this] { toolkit::guarded([this] { btnCloseMapClick(btnCloseMap); }); });
 
     statusControls = new widgets::StatusBar(pnlMapControls);
+    statusControls->setObjectName("statusControls");
     statusControls->setGeometry(328, 3, 633, 17);
     for (const char* t : {"RA:", "DEC:", "Az:", "El:", "HA:"}) statusControls->addPanel(QString::fromLatin1(t), 100);
-    statusControls->addPanel(QString(), 50);
+    statusControls->addPanel(QString(), 51); // "pixX:941" whole
     statusControls->addPanel(QString(), 50);
     toolkit::setHint(statusControls, QStringLiteral("Mouse|Current mouse position"));
 
@@ -83,10 +83,12 @@ void TfrmSkyMap::loadLayout() {
     connect(btnFindAnt, &QPushButton::clicked, this, [this] { toolkit::guarded([this] { btnFindAntClick(btnFindAnt); }); });
 
     sbAnt = new widgets::StatusBar(pnlStatusBars);
+    sbAnt->setObjectName("sbAnt");
     sbAnt->setGeometry(97, 6, 360, 17);
     for (const char* t : {"RA:", "DEC:", "Az:", "El:", "Hr:"}) sbAnt->addPanel(QString::fromLatin1(t), 70);
     toolkit::setHint(sbAnt, QStringLiteral("Antenna|Current antenna position"));
     sbStar = new widgets::StatusBar(pnlStatusBars);
+    sbStar->setObjectName("sbStar");
     sbStar->setGeometry(608, 6, 353, 17);
     for (const char* t : {"RA:", "DEC:", "Az:", "El:"}) sbStar->addPanel(QString::fromLatin1(t), 70);
     sbStar->addPanel(QStringLiteral("Hr:"), 50);
@@ -116,13 +118,20 @@ void TfrmSkyMap::FormCreate(QObject*) {
     pnlControls->setGeometry(0, 0, 978, controlsHeight);
     pnlMapControls->setGeometry(0, 0, 978, mapControlsHeight);
 
+    // The sizes here are the window's outer size; its client area is that less the frame
+    // of a tool window (3-pixel borders and a small caption, 31 pixels in all).
+    constexpr int frameWidth = 6, frameHeight = 31;
     pnlSkyMap->move(vertScrollWidth, controlsHeight);
     pnlSkyMap->resize(950, 490);
-    setFixedSize(pnlSkyMap->width() + vertScrollWidth + 20, pnlSkyMap->height() + mapControlsHeight + 55);
+    setFixedSize(pnlSkyMap->width() + vertScrollWidth + 20 - frameWidth,
+                 pnlSkyMap->height() + mapControlsHeight + 55 - frameHeight);
     imgSkyMap->move(pnlSkyMap->x() - vertScrollWidth, pnlSkyMap->y() - controlsHeight);
     imgTemp->move(imgSkyMap->pos());
     imgSkyMap->resize(942, 485);
     imgTemp->resize(imgSkyMap->size());
+    // The chart panel sizes itself to its content, the chart, up to 973 x 571.
+    pnlSkyMap->resize(std::min(imgSkyMap->x() + imgSkyMap->width(), 973),
+                      std::min(imgSkyMap->y() + imgSkyMap->height(), 571));
     pnlVertScroll->setGeometry(0, controlsHeight, vertScrollWidth, pnlSkyMap->height());
     pnlStatusBars->setGeometry(0, height() - statusBarsHeight, width(), statusBarsHeight);
     pnlControls->resize(width(), controlsHeight);

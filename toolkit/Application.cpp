@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "ErrorHandler.h"
+#include "Fonts.h"
 #include "Form.h"
 
 namespace toolkit {
 
-QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) { installLayoutFonts(); }
 
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -26,6 +26,8 @@ public:
     // The panel's width on screen (for the last panel: the rest of the bar, at least 0).
     int panelWidth(int index) const;
     QRect panelRect(int index) const;
+    // Whether a text shows whole in the panel, in the bar's font.
+    bool textFits(int index, const QString& text) const;
 
     QSize sizeHint() const override;
 

@@ -50,6 +50,13 @@ TEST_F(SkyMap, NewWindow) {
     EXPECT_EQ(frmSkyMap->imgSkyMap->width(), 942);
     EXPECT_EQ(frmSkyMap->imgSkyMap->height(), 485);
     EXPECT_EQ(frmSkyMap->imgSkyMap->picture().size(), QSize(942, 485));
+    // The chart sits flush in its panel, the bottom bar right under it, the left column
+    // beside it: the client area is the outer 1003 x 566 less a tool window's frame.
+    EXPECT_EQ(frmSkyMap->pnlSkyMap->geometry(), QRect(33, 26, 942, 485));
+    EXPECT_EQ(frmSkyMap->imgSkyMap->geometry(), QRect(0, 0, 942, 485));
+    EXPECT_EQ(frmSkyMap->pnlStatusBars->y(), frmSkyMap->pnlSkyMap->geometry().bottom() + 1);
+    EXPECT_EQ(frmSkyMap->pnlVertScroll->geometry(), QRect(0, 26, 33, 485));
+    EXPECT_EQ(frmSkyMap->size(), QSize(1003 - 6, 566 - 31));
     EXPECT_EQ(frmSkyMap->StarRa(), 0.0f);
     EXPECT_EQ(frmSkyMap->StarDEC(), 0.0f);
     EXPECT_EQ(frmSkyMap->getStarAz(), 0.0f);
