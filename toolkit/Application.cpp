@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <exception>
+#include <optional>
 
 #include <QFileInfo>
 #include <QTimer>
@@ -10,12 +11,37 @@
 #include "ErrorHandler.h"
 #include "Fonts.h"
 #include "Form.h"
+#include "SystemClock.h"
 
 namespace toolkit {
 
 QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) { installLayoutFonts(); }
 
+namespace {
+
+// An operator's action: everything it sets off sees one present instant.
+bool isUserAction(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
+    std::optional<InstantScope> oneInstant;
+    if (isUserAction(event->type())) oneInstant.emplace();
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

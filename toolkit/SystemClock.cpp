@@ -1,7 +1,9 @@
 #include "SystemClock.h"
 
 #include <ctime>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 namespace {
@@ -29,7 +31,28 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 void setUtcSource(UtcSource s) { source() = std::move(s); }
 
-std::int64_t currentUnixMilliseconds() { return source() ? source()() : realClock(); }
+namespace {
+
+// The instants of the open scopes, innermost last; empty until the scope's first reading.
+std::vector<std::optional<std::int64_t>>& scopes() {
+    static std::vector<std::optional<std::int64_t>> open;
+    return open;
+}
+
+std::int64_t readClock() { return source() ? source()() : realClock(); }
+
+} // namespace
+
+InstantScope::InstantScope() { scopes().emplace_back(); }
+
+InstantScope::~InstantScope() { scopes().pop_back(); }
+
+std::int64_t currentUnixMilliseconds() {
+    if (scopes().empty()) return readClock();
+    std::optional<std::int64_t>& held = scopes().back();
+    if (!held) held = readClock();
+    return *held;
+}
 
 std::int64_t unixMilliseconds(const TSystemTime& utc) {
     return toMilliseconds(toDateTime(utc)) - unixEpochDay * msecsPerDay;

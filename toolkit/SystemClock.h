@@ -1,7 +1,9 @@
 #pragma once
 // The system clock and the local zone, read through one seam.
 //
-// Production code reads the real clock at every call; nothing is cached. Tests replace
+// Outside an event, every call reads the clock afresh. During one event (a timer tick,
+// one key or mouse action: see InstantScope) every reading gives the instant of the
+// first, so conversions there and back within the event agree exactly. Tests replace
 // the source of the present instant (setUtcSource) so that every reading below, UTC,
 // local time and the daylight-saving state, refers to the instant they pin. Local time
 // and daylight saving follow the process's time zone (TZ), as the C library gives them.
@@ -31,6 +33,18 @@ TDateTime readLocalDateTime();
 // True only while the local zone is on daylight time; false for a zone without
 // daylight-saving rules and whenever the zone cannot be read.
 bool localDaylightSavingInEffect();
+
+// While an object lives, every reading of the present instant gives the same instant,
+// taken at the first reading. An event's entry point opens one. Scopes nest: an inner one
+// (an event delivered by a message loop nested in another event) takes its own instant,
+// and the outer one has its instant back when it ends.
+class InstantScope {
+public:
+    InstantScope();
+    ~InstantScope();
+    InstantScope(const InstantScope&) = delete;
+    InstantScope& operator=(const InstantScope&) = delete;
+};
 
 // Milliseconds since 1970-01-01 UTC of a UTC calendar record (for pinning the clock).
 std::int64_t unixMilliseconds(const TSystemTime& utc);

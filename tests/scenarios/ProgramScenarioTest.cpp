@@ -2,6 +2,7 @@
 // simulated clicks and keys, and by the ticks of its two timers.
 
 #include <cmath>
+#include <memory>
 
 #include <QHelpEvent>
 #include <QTest>
@@ -22,7 +23,7 @@ namespace {
 // Clicks a chart pixel with a real pointer press.
 void clickChart(Qt::MouseButton button, QPoint pixel) {
     if (!frmSkyMap->isVisible()) frmSkyMap->show();
-    QTest::qWaitForWindowExposed(frmSkyMap);
+    if (!QTest::qWaitForWindowExposed(frmSkyMap)) ADD_FAILURE() << "the sky map was not shown";
     QTest::mouseMove(frmSkyMap->imgSkyMap, pixel);
     QTest::mouseClick(frmSkyMap->imgSkyMap, button, {}, pixel);
 }
@@ -145,6 +146,33 @@ TEST_F(Program, SearchSteps) {
     frmClock->nsStarAz->setValue(0.0001);
     searchTick();
     EXPECT_EQ(frmMount->getAzBlack(), 0.5);
+}
+
+// A real clock moves on between any two readings. Each tick is one event and sees one
+// present instant, so the take-over's azimuth and elevation convert back to the same RA
+// and DEC however long the rest of the tick takes.
+TEST_F(Program, AFollowedStarKeepsItsRaAndDecForAnHour) {
+    startProgram();
+    // Shared with the source, which outlives this body until the fixture pins the clock again.
+    auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(testing_support::systemTime(2020, 5, 26, 12)));
+    toolkit::setUtcSource([now] { return *now += 3; }); // 3 ms of work between readings
+    frmClock->btnSkyMapClick(frmClock->btnSkyMap);
+    const float ra = frmClock->StarRa(), dec = frmClock->StarDEC();
+    float lastAz = frmClock->StarAz();
+    bool azimuthMoved = false;
+    for (int second = 0; second < 3600; ++second) {
+        *now += 1000;
+        const toolkit::InstantScope oneTick;
+        refreshTick();
+        azimuthMoved = azimuthMoved || frmClock->StarAz() != lastAz;
+        lastAz = frmClock->StarAz();
+    }
+    EXPECT_TRUE(azimuthMoved); // the sky turned under the star
+    EXPECT_NEAR(frmSkyMap->StarRa(), ra, 0.5 / 3600);
+    EXPECT_NEAR(frmSkyMap->StarDEC(), dec, 5.0 / 3600);
+    EXPECT_NEAR(frmClock->StarRa(), ra, 0.5 / 3600);
+    EXPECT_NEAR(frmClock->StarDEC(), dec, 5.0 / 3600);
+    EXPECT_TRUE(reportedErrors().isEmpty());
 }
 
 TEST_F(Program, AStarAboveTheDeclinationLimit) {

@@ -4,10 +4,12 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "Application.h"
 #include "Form.h"
+#include "SystemClock.h"
 #include "TestSupport.h"
 #include "Timer.h"
 
@@ -106,6 +108,59 @@ TEST(Timer, FailingTickIsReportedAndTheTimerGoesOn) {
     EXPECT_TRUE(timer.enabled());
     EXPECT_GE(testing_support::reportedErrors().size(), 3);
     EXPECT_EQ(testing_support::reportedErrors().first(), "Floating point overflow");
+}
+
+// A clock that moves on at every reading, as a real one does: within one timer tick or
+// one key or mouse action every reading gives the instant of the first.
+TEST(PresentInstant, OneEventSeesOneInstant) {
+    std::int64_t now = 1'000'000;
+    setUtcSource([&now] { return ++now; });
+    struct Readings {
+        std::int64_t first = 0, second = 0;
+        void take() {
+            first = currentUnixMilliseconds();
+            second = currentUnixMilliseconds();
+        }
+    };
+
+    Readings outside;
+    outside.take();
+    EXPECT_NE(outside.first, outside.second);
+    {
+        const InstantScope outer;
+        const std::int64_t held = currentUnixMilliseconds();
+        {
+            const InstantScope nested; // an event of a nested message loop
+            Readings inner;
+            inner.take();
+            EXPECT_EQ(inner.first, inner.second);
+            EXPECT_GT(inner.first, held);
+        }
+        EXPECT_EQ(currentUnixMilliseconds(), held);
+    }
+
+    Readings tick;
+    Timer timer(nullptr, 1);
+    timer.onTimer = [&](QObject*) {
+        if (tick.first == 0) tick.take();
+    };
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(tick.first != 0, 2000);
+    timer.setEnabled(false);
+    EXPECT_EQ(tick.first, tick.second);
+
+    Readings key, click;
+    QLineEdit edit;
+    QObject::connect(&edit, &QLineEdit::textEdited, [&] { key.take(); });
+    QTest::keyClick(&edit, Qt::Key_A);
+    ASSERT_NE(key.first, 0);
+    EXPECT_EQ(key.first, key.second);
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, [&] { click.take(); });
+    QTest::mouseClick(&button, Qt::LeftButton);
+    ASSERT_NE(click.first, 0);
+    EXPECT_EQ(click.first, click.second);
+    setUtcSource({});
 }
 
 TEST(Guarded, ReportsAndReturnsFalse) {
