@@ -1,17 +1,19 @@
 #include "RadioGroup.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
+#include <QEvent>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace widgets {
 
 RadioGroup::RadioGroup(QWidget* parent) : RadioGroup(QString(), parent) {}
 
 RadioGroup::RadioGroup(const QString& caption, QWidget* parent)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this)) {
-    layout_->setContentsMargins(8, 4, 8, 4);
-    layout_->setSpacing(0);
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) { buttonClicked(id); });
 }
 
@@ -22,10 +24,10 @@ void RadioGroup::setItems(const QStringList& items) {
     for (int i = 0; i < items_.size(); ++i) {
         auto* b = new QRadioButton(items_[i], this);
         group_->addButton(b, i);
-        // Items spread over the group's height, as a classic radio group lays them out.
-        layout_->addWidget(b, 1);
+        b->show();
         buttons_.append(b);
     }
+    placeItems();
     if (itemIndex_ >= items_.size()) itemIndex_ = int(items_.size()) - 1;
     showIndex();
 }
@@ -37,6 +39,40 @@ void RadioGroup::setItemIndex(int index) {
 
 QRadioButton* RadioGroup::button(int index) const {
     return index >= 0 && index < buttons_.size() ? buttons_[index] : nullptr;
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    placeItems();
+}
+
+void RadioGroup::changeEvent(QEvent* event) {
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) placeItems();
+}
+
+void RadioGroup::placeItems() {
+    if (buttons_.isEmpty()) return;
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    const QRect inside = contentsRect();
+    // Inside the frame where the items fit there; a group drawn for a smaller font gives
+    // them the band from right under the caption text instead.
+    const int count = int(buttons_.size());
+    int top = inside.top() + 1;
+    const int bottom = height() - 1;
+    const int needed = std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, buttons_[0]),
+                                buttons_[0]->fontMetrics().height());
+    if ((bottom - top) / count < needed) top = std::min(top, caption.bottom() + 1);
+    const int slot = std::max(0, bottom - top) / count;
+    const int left = inside.left() + 5;
+    const int width = std::max(0, inside.right() - 2 - left);
+    for (int i = 0; i < count; ++i) {
+        QRadioButton* b = buttons_[i];
+        const int h = std::min(slot, b->sizeHint().height());
+        b->setGeometry(left, top + i * slot + (slot - h) / 2, width, h);
+    }
 }
 
 void RadioGroup::showIndex() {

@@ -5,6 +5,8 @@
 // (mouse or keys), itemIndex() changes first and then onClick fires; selecting the item
 // that is already selected fires nothing. New items keep the index while it is still an
 // item, else the last item is selected (none when there are no items).
+// The items share the group's height below its caption evenly, as a classic radio group
+// places them, so a group drawn for a small font keeps every item whole.
 
 #include <QGroupBox>
 #include <QList>
@@ -14,7 +16,6 @@
 
 class QButtonGroup;
 class QRadioButton;
-class QVBoxLayout;
 
 namespace widgets {
 
@@ -39,14 +40,18 @@ public:
 
     toolkit::NotifyEvent onClick;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void placeItems();
     void showIndex();
     void buttonClicked(int index);
 
     QStringList items_;
     int itemIndex_ = -1;
     QButtonGroup* group_;
-    QVBoxLayout* layout_;
     QList<QRadioButton*> buttons_;
 };
 

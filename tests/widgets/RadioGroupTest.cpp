@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
+#include "Fonts.h"
 #include "RadioGroup.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
@@ -100,3 +103,44 @@ TEST_F(RadioGroupTest, Screenshot) {
     group.setItemIndex(1);
     EXPECT_TRUE(testing_support::saveScreenshot(group, QStringLiteral("radio-group")));
 }
+
+// A group drawn for a small font and only a little taller than its items: every item's
+// indicator and text stay whole inside the frame, one under the other.
+TEST(RadioGroupItems, EachItemIsWholeInsideTheGroupsSize) {
+    struct Case {
+        int width, height, fontPixels;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {185, 60, 11, {"Drift Scan", "Bird Bath", "Az El"}},
+        {140, 100, 11, {"Equatorial", "Horizontal", "Galactic"}},
+        {120, 80, 13, {"One", "Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        QWidget window;
+        RadioGroup g(QStringLiteral("Type"), &window);
+        g.setFont(toolkit::layoutFont(QStringLiteral("MS Sans Serif"), c.fontPixels));
+        g.setItems(c.items);
+        g.setGeometry(8, 8, c.width, c.height);
+        window.resize(c.width + 16, c.height + 16);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(g.size(), QSize(c.width, c.height));
+
+        const int frame = g.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &g);
+        const QRect interior = g.rect().adjusted(frame, frame, -frame, -frame);
+        const int indicator = g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, g.button(0));
+        const int text = g.button(0)->fontMetrics().height();
+        int previousBottom = -1;
+        for (int i = 0; i < c.items.size(); ++i) {
+            const QRect r = g.button(i)->geometry();
+            EXPECT_TRUE(interior.contains(r)) << i;
+            EXPECT_GE(r.height(), std::max(indicator, text)) << i;
+            EXPECT_GE(r.width(), g.button(i)->sizeHint().width()) << i;
+            EXPECT_GT(r.top(), previousBottom) << i;
+            previousBottom = r.bottom();
+        }
+    }
+}
+
