@@ -5,10 +5,10 @@
 #include <utility>
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "Application.h"
 #include "Events.h"
+#include "MessageBox.h"
 
 namespace toolkit {
 namespace {
@@ -27,8 +27,7 @@ void showMessageBox(const QString& text) {
         return;
     }
     showing = true;
-    QMessageBox box(QMessageBox::NoIcon, Application::instance().title(), text, QMessageBox::Ok);
-    box.exec();
+    execMessageBox(text);
     showing = false;
 }
 

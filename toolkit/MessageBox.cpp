@@ -2,7 +2,10 @@
 
 #include <utility>
 
-#include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "Application.h"
 
@@ -19,7 +22,29 @@ void showMessage(const QString& text) {
         sink()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, Application::instance().title(), text, QMessageBox::Ok);
+    execMessageBox(text);
+}
+
+void execMessageBox(const QString& text) {
+    QDialog box;
+    box.setWindowTitle(Application::instance().title());
+    auto* label = new QLabel(&box);
+    label->setObjectName(QStringLiteral("messageText"));
+    label->setTextFormat(Qt::PlainText);
+    // Each line of the message is shown whole; the box grows to the longest.
+    label->setWordWrap(false);
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    label->setText(lines);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&box);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(16);
+    layout->addWidget(label);
+    layout->addWidget(buttons);
     box.exec();
 }
 

@@ -10,6 +10,9 @@ namespace toolkit {
 
 void showMessage(const QString& text);
 
+// The modal box itself, whatever the sink: every line of the text shown whole.
+void execMessageBox(const QString& text);
+
 // Test seam: where messages go instead of the modal box (empty restores the box).
 using MessageSink = std::function<void(const QString& text)>;
 MessageSink setMessageSink(MessageSink sink);

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "Application.h"
+#include "MessageBox.h"
+
+using namespace toolkit;
+
+namespace {
+
+struct Seen {
+    QString title;
+    QStringList lines;
+    QList<int> missingPixels; // per line: how much of it the label cannot show
+    bool wraps = true;
+};
+
+// Opens the box, reads what the operator would see, and closes it with its OK button.
+Seen openAndRead(const QString& text) {
+    Seen seen;
+    QTimer::singleShot(0, [&seen] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        seen.title = box->windowTitle();
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue; // an icon
+            seen.wraps = label->wordWrap();
+            seen.lines = label->text().split(QLatin1Char('\n'));
+            const int room = label->contentsRect().width();
+            for (const QString& line : seen.lines)
+                seen.missingPixels << std::max(0, label->fontMetrics().horizontalAdvance(line) - room);
+            if (label->contentsRect().height() < label->fontMetrics().lineSpacing() * int(seen.lines.size()))
+                seen.missingPixels << -1; // a line cut off at the bottom
+            break;
+        }
+        if (auto* buttons = box->findChild<QDialogButtonBox*>())
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        else
+            box->close();
+    });
+    execMessageBox(text);
+    return seen;
+}
+
+} // namespace
+
+// Long lines are not wrapped: a message of two lines reads as two lines, each whole.
+TEST(MessageBox, EachLineIsShownWhole) {
+    const QString first = QStringLiteral("http://www.example.org/html/KOVANet/Engineering/Clock/clock.htm for online help. "
+                                         "And a little more text, so that the line is long.");
+    const QString second = QStringLiteral(" For your Lat/Lon check www.example.net/locate/locate.html ");
+    const Seen seen = openAndRead(first + QStringLiteral("\r\n") + second);
+    EXPECT_EQ(seen.title, Application::instance().title());
+    EXPECT_FALSE(seen.wraps);
+    EXPECT_EQ(seen.lines, QStringList({first, second}));
+    EXPECT_EQ(seen.missingPixels, QList<int>({0, 0}));
+}
