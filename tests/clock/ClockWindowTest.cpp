@@ -50,6 +50,14 @@ SavedClock readClockKey() {
     return v;
 }
 
+// Types a text into a box and commits it with Enter, as the operator does.
+void typeInto(widgets::NumericEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(text));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
 } // namespace
 
 class ClockWindow : public ProgramFixture {};
@@ -336,6 +344,129 @@ TEST_F(ClockWindow, NoTickIsHandledBeforeAllFourWindowsExist) {
     app.finishStart();
     QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
     EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+// ---- Star finder --------------------------------------------------------------------
+
+TEST_F(ClockWindow, StarFinderAzElEditsMoveTheSkyMapsStar) {
+    startProgram();
+    frmMount->setLatitude(-33.9f);
+    frmMount->setLongitude(18.4f);
+    struct Case {
+        const char* what;
+        widgets::NumericSpin* box;
+        const char* typed; // committed with Enter; nullptr: the program writes `value`
+        double value;
+        bool azimuthBox;
+    };
+    const Case cases[] = {
+        {"azimuth typed", frmClock->nsStarAz, "120", 120, true},
+        {"azimuth written", frmClock->nsStarAz, nullptr, 250.5, true},
+        {"elevation typed", frmClock->nsStarEl, "30.25", 30.25, false},
+        {"elevation written", frmClock->nsStarEl, nullptr, -12.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sky map's star with the azimuth and elevation a redraw gives it now: neither
+        // matches the star finder's other box.
+        frmSkyMap->setStarRa(3.5f);
+        frmSkyMap->setStarDEC(-20);
+        frmSkyMap->DrawSearchArea();
+        const float skyAz = frmSkyMap->getStarAz(), skyEl = frmSkyMap->getStarEl();
+        ASSERT_GT(std::fabs(skyAz - frmClock->nsStarAz->value()), 5);
+        ASSERT_GT(std::fabs(skyEl - frmClock->nsStarEl->value()), 5);
+        const double otherBox = c.azimuthBox ? frmClock->nsStarEl->value() : frmClock->nsStarAz->value();
+        frmSkyMap->getNewStarAvailable();
+
+        if (c.typed) typeInto(c.box, c.typed);
+        else c.box->setValue(c.value);
+        ASSERT_EQ(c.box->value(), c.value);
+
+        // The edited coordinate with the sky map's other one, for the mount's location.
+        float ra, dec;
+        const float az = c.azimuthBox ? float(c.value) : skyAz, el = c.azimuthBox ? skyEl : float(c.value);
+        AzElToRaDec(az, el, -33.9f, 18.4f, ra, dec);
+        EXPECT_EQ(frmSkyMap->StarRa(), ra);
+        EXPECT_EQ(frmSkyMap->StarDEC(), dec);
+        EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+        // The clock window's own star, its other box and its read-outs wait for the next tick.
+        EXPECT_EQ(c.azimuthBox ? frmClock->nsStarEl->value() : frmClock->nsStarAz->value(), otherBox);
+        EXPECT_EQ(frmClock->StarAz(), 90.0f);
+        EXPECT_EQ(frmClock->StarEl(), 45.0f);
+        EXPECT_EQ(frmClock->StarRa(), 12.0f);
+        EXPECT_EQ(frmClock->StarDEC(), 0.0f);
+        EXPECT_EQ(frmClock->nlStarRa->labValue(), 12.0);
+        EXPECT_EQ(frmClock->nlStarDEC->labValue(), 0.0);
+    }
+    EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+}
+
+TEST_F(ClockWindow, StarFinderDecAndRaReachTheSkyMapOnArrowStepsAndKeys) {
+    startProgram();
+    struct Case {
+        const char* what;
+        widgets::NumericSpin* box;
+        float (TfrmSkyMap::*star)() const;
+        float before; // the sky map's value before the box's first step
+        double start;
+        const char* typed;
+        double typedValue;
+    };
+    const Case cases[] = {
+        {"DEC", frmClock->nsStarDEC, &TfrmSkyMap::StarDEC, -1, 7.3, "-12.5", -12.5},
+        {"RA", frmClock->nsStarRA, &TfrmSkyMap::StarRa, 1, 5.3, "17.75", 17.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmSkyMap->setStarDEC(-1);
+        frmSkyMap->setStarRa(1);
+        frmSkyMap->getNewStarAvailable();
+        auto star = [&] { return (frmSkyMap->*c.star)(); };
+
+        // A value the program writes does not reach the sky map.
+        c.box->setValue(c.start);
+        EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+        EXPECT_EQ(star(), c.before);
+
+        // An arrow step does, with the stepped value rounded to single.
+        QTest::keyClick(c.box, Qt::Key_Up);
+        EXPECT_NE(c.box->value(), c.start);
+        EXPECT_EQ(star(), static_cast<float>(c.box->value()));
+        EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+        QTest::keyClick(c.box, Qt::Key_Down);
+        EXPECT_EQ(star(), static_cast<float>(c.box->value()));
+        const float stepped = star();
+
+        // Every key fires before it acts: a typed value committed with Enter reaches the
+        // sky map only with the next key press.
+        typeInto(c.box, c.typed);
+        EXPECT_EQ(c.box->value(), c.typedValue);
+        EXPECT_EQ(star(), stepped);
+        QTest::keyClick(c.box, Qt::Key_End);
+        EXPECT_EQ(star(), static_cast<float>(c.typedValue));
+
+        // The read-outs show the clock window's own star, which the boxes do not change.
+        EXPECT_EQ(frmClock->nlStarDEC->labValue(), 0.0);
+        EXPECT_EQ(frmClock->nlStarRa->labValue(), 12.0);
+        EXPECT_EQ(frmClock->StarDEC(), 0.0f);
+        EXPECT_EQ(frmClock->StarRa(), 12.0f);
+    }
+
+    // Steps of 0.1 h from 23.9 stop at the upper limit, shown as 24.00.
+    frmClock->nsStarRA->setValue(23.9);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(frmClock->nsStarRA, Qt::Key_Up);
+    EXPECT_EQ(frmClock->nsStarRA->value(), 23.99999);
+    EXPECT_EQ(frmClock->nsStarRA->text(), "24.00");
+    EXPECT_EQ(frmSkyMap->StarRa(), 23.99999f);
+    // The DEC box shows its limits as 90.00 and -90.00.
+    frmClock->nsStarDEC->setValue(89.5);
+    QTest::keyClick(frmClock->nsStarDEC, Qt::Key_Up);
+    EXPECT_EQ(frmClock->nsStarDEC->text(), "90.00");
+    EXPECT_EQ(frmSkyMap->StarDEC(), 89.999f);
+    frmClock->nsStarDEC->setValue(-89.5);
+    QTest::keyClick(frmClock->nsStarDEC, Qt::Key_Down);
+    EXPECT_EQ(frmClock->nsStarDEC->text(), "-90.00");
+    EXPECT_EQ(frmSkyMap->StarDEC(), -89.999f);
 }
 
 TEST_F(ClockWindow, MountAndSkyMapButtonsShowAndHide) {

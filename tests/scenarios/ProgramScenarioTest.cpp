@@ -37,6 +37,24 @@ QPoint pixelOf(float az, float el) {
     return {x, y};
 }
 
+// Types a text into a box and commits it with Enter.
+void typeInto(widgets::NumericEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromLatin1(text));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The sky map's star in azimuth and elevation now.
+std::pair<float, float> skyMapStarAzEl() {
+    float az, el;
+    RaDecToAzEl(frmSkyMap->StarRa(), frmSkyMap->StarDEC(), frmMount->Latitude(), frmMount->Longitude(), az, el);
+    return {az, el};
+}
+
+// How far azimuth b lies from a, in [0, 360).
+double azimuthTurn(double a, double b) { return std::fmod(b - a + 720, 360); }
+
 void refreshTick() { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }
 void searchTick() { frmClock->tmrSearchTimer(frmClock->tmrSearch); }
 
@@ -173,6 +191,78 @@ TEST_F(Program, AFollowedStarKeepsItsRaAndDecForAnHour) {
     EXPECT_NEAR(frmClock->StarRa(), ra, 0.5 / 3600);
     EXPECT_NEAR(frmClock->StarDEC(), dec, 5.0 / 3600);
     EXPECT_TRUE(reportedErrors().isEmpty());
+}
+
+// A target picked during a search is taken over at the next search tick, and that same
+// tick steps from it towards the star finder's values.
+TEST_F(Program, APickedTargetDuringASearch) {
+    startProgram();
+    frmSkyMap->swSearch->setChecked(true);
+    refreshTick();
+    ASSERT_TRUE(frmClock->tmrSearch->enabled());
+    frmClock->nsStarAz->setValue(180);
+    frmClock->nsStarEl->setValue(30);
+    frmMount->setAzBlack(180);
+    frmMount->setElBlack(30);
+
+    const QPoint target = pixelOf(220, 50);
+    frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, target.x(), target.y());
+    frmSkyMap->imgSkyMapMouseDown(frmSkyMap->imgSkyMap, widgets::MouseButton::Left, {}, target.x(), target.y());
+    const double az = frmSkyMap->MouseAz(), el = frmSkyMap->MouseEl();
+    ASSERT_NEAR(az, 220, 2);
+    ASSERT_NEAR(el, 50, 2);
+    EXPECT_EQ(frmMount->getAzBlack(), 180.0); // not before the tick
+    for (int tick = 1; tick <= 3; ++tick) {
+        searchTick();
+        EXPECT_EQ(frmMount->getAzBlack(), az - tick) << tick;
+        EXPECT_EQ(frmMount->getElBlack(), el - tick) << tick;
+    }
+}
+
+// While the clock runs, an edit of the star finder's azimuth or elevation moves the sky
+// map's star at once, and the next refresh tick brings the whole star finder in step.
+TEST_F(Program, StarFinderEditsWhileTheClockRuns) {
+    startProgram();
+    frmSkyMap->setStarRa(19.5f);
+    frmSkyMap->setStarDEC(10);
+    refreshTick();
+    const float el0 = frmClock->StarEl();
+    ASSERT_GT(el0, 30);
+    ASSERT_LT(el0, 80);
+
+    // An azimuth: the star moves to it at the sky map's elevation.
+    typeInto(frmClock->nsStarAz, "200");
+    auto [az, el] = skyMapStarAzEl();
+    EXPECT_NEAR(az, 200, 1e-3);
+    EXPECT_NEAR(el, el0, 1e-3);
+    refreshTick();
+    EXPECT_NEAR(frmClock->nsStarAz->value(), 200, 1e-3);
+    EXPECT_NEAR(frmClock->nsStarEl->value(), el0, 1e-3);
+
+    // From then on RA and DEC stay put, and azimuth and elevation follow the sky.
+    const float ra = frmSkyMap->StarRa(), dec = frmSkyMap->StarDEC();
+    pin(2020, 5, 26, 12, 20, 0);
+    refreshTick();
+    refreshTick();
+    EXPECT_NEAR(frmSkyMap->StarRa(), ra, 1e-4);
+    EXPECT_NEAR(frmSkyMap->StarDEC(), dec, 1e-3);
+    EXPECT_EQ(frmClock->StarRa(), frmSkyMap->StarRa());
+    std::tie(az, el) = skyMapStarAzEl();
+    EXPECT_GT(std::fabs(az - 200), 1);
+    EXPECT_NEAR(frmClock->nsStarAz->value(), az, 1e-3);
+    EXPECT_NEAR(frmClock->nsStarEl->value(), el, 1e-3);
+
+    // An elevation beyond the zenith: the star at 180 - 95 = 85 on the opposite azimuth.
+    const double azBefore = frmClock->nsStarAz->value();
+    typeInto(frmClock->nsStarEl, "95");
+    std::tie(az, el) = skyMapStarAzEl();
+    EXPECT_NEAR(el, 85, 1e-3);
+    EXPECT_NEAR(azimuthTurn(azBefore, az), 180, 0.05);
+    EXPECT_EQ(frmClock->nsStarEl->value(), 95.0); // until the tick
+    refreshTick();
+    EXPECT_NEAR(frmClock->nsStarEl->value(), 85, 1e-3);
+    EXPECT_NEAR(azimuthTurn(azBefore, frmClock->nsStarAz->value()), 180, 0.05);
+    EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
 }
 
 TEST_F(Program, AStarAboveTheDeclinationLimit) {

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <QTest>
 
@@ -455,6 +459,209 @@ TEST_F(SkyMap, RealPointerEventsReachTheHandlers) {
     QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::RightButton, {}, QPoint(471, 242));
     EXPECT_EQ(frmSkyMap->statusControls->panelText(5), "pixX:471");
     EXPECT_EQ(frmSkyMap->StarRa(), 12.0f);
+}
+
+// ---- Overlay geometry of one redraw ---------------------------------------------------
+// What a redraw must draw, worked out here from the coordinate conversions and the chart's
+// geometry (24 h at column 0 to 0 h at column 942, 39.25 columns per hour; +90 deg on row 0,
+// the equator on row 242, 485/180 rows per degree) and the jump rule, not from the sky
+// map's drawing code.
+
+namespace {
+
+int chartColumn(float ra) { return 942 - static_cast<int>(truncl(static_cast<long double>(ra) * 39.25L)); }
+
+int chartRow(float dec) {
+    const double rowsPerDegree = static_cast<double>(485 / 180.0L);
+    return static_cast<int>(truncl(242 - static_cast<long double>(dec) * rowsPerDegree));
+}
+
+QPoint chartPixel(float az, float el) {
+    float ra, dec;
+    AzElToRaDec(az, el, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
+    return {chartColumn(ra), chartRow(dec)};
+}
+
+// One overlay: pixels that must be white exactly, and points along strokes and outlines
+// (a quarter pixel apart at most) next to which, within a pixel either way, white pixels
+// must lie.
+struct Overlay {
+    std::string name;
+    Pixels exact;
+    std::vector<QPointF> path;
+};
+
+// A stroke from `from` up to, not including, `to`.
+void addStroke(Overlay& o, QPoint from, QPoint to) {
+    const int n = 4 * std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int k = 0; k < n; ++k) o.path.push_back(QPointF(from) + QPointF(to - from) * (double(k) / n));
+}
+
+// A polyline by the jump rule: a point is joined to the one before only when their
+// columns are at most 100 apart.
+void addJumpPolyline(Overlay& o, const std::vector<QPoint>& points) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (std::abs(points[i].x() - points[i - 1].x()) <= 100) addStroke(o, points[i - 1], points[i]);
+}
+
+// The ellipse inscribed in the box (x1, y1)-(x2, y2), its right and bottom edges outside,
+// so that the outline runs through the centres of the box's outer pixels.
+void addEllipse(Overlay& o, int x1, int y1, int x2, int y2) {
+    const double cx = (x1 + x2 - 1) / 2.0, cy = (y1 + y2 - 1) / 2.0;
+    const double a = (x2 - x1 - 1) / 2.0, b = (y2 - y1 - 1) / 2.0;
+    const int n = 8 + static_cast<int>(std::ceil(8 * std::numbers::pi * std::max(a, b)));
+    for (int k = 0; k < n; ++k) {
+        const double t = 2 * std::numbers::pi * k / n;
+        o.path.push_back({cx + a * std::cos(t), cy + b * std::sin(t)});
+    }
+}
+
+// The mark drawn around (x, y): strokes of five pixels at offsets 2 to 6 along four directions.
+Pixels markPixels(int x, int y, std::initializer_list<std::pair<int, int>> directions) {
+    Pixels p;
+    for (auto [dx, dy] : directions)
+        for (int k = 2; k <= 6; ++k) {
+            const int px = x + k * dx, py = y + k * dy;
+            if (px >= 0 && px < 942 && py >= 0 && py < 485) p.insert({px, py});
+        }
+    return p;
+}
+
+// Compares the shown picture's pure white pixels with the overlays: no white pixel away
+// from every overlay, every exact pixel white, every path point with a white pixel by it.
+void expectPictureShows(const std::vector<Overlay>& overlays) {
+    const toolkit::Picture& img = frmSkyMap->imgSkyMap->picture();
+    std::vector<char> white(942 * 485, 0), allowed(942 * 485, 0);
+    for (int y = 0; y < 485; ++y)
+        for (int x = 0; x < 942; ++x) white[y * 942 + x] = img.pixel(x, y) == QColor(255, 255, 255);
+    auto isWhite = [&](int x, int y) { return x >= 0 && x < 942 && y >= 0 && y < 485 && white[y * 942 + x]; };
+    // The pixels within one pixel of p on either axis.
+    auto around = [](QPointF p, auto&& f) {
+        for (int y = int(std::ceil(p.y() - 1)); y <= int(std::floor(p.y() + 1)); ++y)
+            for (int x = int(std::ceil(p.x() - 1)); x <= int(std::floor(p.x() + 1)); ++x) f(x, y);
+    };
+
+    for (const Overlay& o : overlays) {
+        for (auto [x, y] : o.exact) allowed[y * 942 + x] = 1;
+        for (QPointF p : o.path)
+            around(p, [&](int x, int y) {
+                if (x >= 0 && x < 942 && y >= 0 && y < 485) allowed[y * 942 + x] = 1;
+            });
+    }
+    int stray = 0;
+    for (int y = 0; y < 485; ++y)
+        for (int x = 0; x < 942; ++x)
+            if (white[y * 942 + x] && !allowed[y * 942 + x] && ++stray <= 5)
+                ADD_FAILURE() << "white pixel away from every overlay at (" << x << ", " << y << ")";
+    EXPECT_EQ(stray, 0) << "white pixels away from every overlay";
+
+    for (const Overlay& o : overlays) {
+        int missing = 0;
+        for (auto [x, y] : o.exact)
+            if (!isWhite(x, y) && ++missing <= 3) ADD_FAILURE() << o.name << ": (" << x << ", " << y << ") not white";
+        int uncovered = 0;
+        for (QPointF p : o.path) {
+            const QPoint nearest = p.toPoint();
+            if (nearest.x() < 0 || nearest.x() >= 942 || nearest.y() < 0 || nearest.y() >= 485) continue;
+            bool found = false;
+            around(p, [&](int x, int y) { found = found || isWhite(x, y); });
+            if (!found && ++uncovered <= 3)
+                ADD_FAILURE() << o.name << ": nothing drawn near (" << p.x() << ", " << p.y() << ")";
+        }
+        EXPECT_EQ(missing + uncovered, 0) << o.name;
+    }
+}
+
+} // namespace
+
+TEST_F(SkyMap, OverlayGeometryOfOneRedraw) {
+    struct Case {
+        const char* what;
+        int utcHour; // on 2020-05-26
+        float latitude, longitude;
+        double azBlack, elBlack, dishDiameter;
+        int zoneCentre, zoneWidth;
+        double elStart, elStop;
+        float starRa, starDec;
+    };
+    const Case cases[] = {
+        // The elevation-limit line's first point lies 46 columns left of column 942, the
+        // zone's lower corner (270, 10) near the chart's left edge; a 20-degree beam.
+        {"zone in the west", 20, CLatitude, CLongitude, 100, 50, 0.6, 250, 40, 10, 60, 6, 20},
+        // Azimuths beyond 360 on the zone's edges, fractional elevation limits; the beam's
+        // points lie on both sides of RA 0 h, so its outline spans nearly the whole chart.
+        {"zone across north", 3, 52.5f, 13.4f, 110, 30, 1.6, 350, 61, 5.5, 45.5, 14.5f, -10},
+        // A zone of width 0: both azimuth edges on one meridian, the elevation edges one point.
+        {"zone of width 0", 20, CLatitude, CLongitude, 200, 40, 1.0, 180, 0, 15, 70, 9, 30},
+    };
+    startProgram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pin(2020, 5, 26, c.utcHour);
+        frmMount->setLatitude(c.latitude);
+        frmMount->setLongitude(c.longitude);
+        frmMount->setAzBlack(c.azBlack);
+        frmMount->setElBlack(c.elBlack);
+        frmMount->nsDishDia->setValue(c.dishDiameter);
+        frmMount->ndlZone->setValue(c.zoneCentre);
+        frmMount->nsZoneWidth->setValue(c.zoneWidth);
+        frmMount->nsElStop->setValue(c.elStop);
+        frmMount->nsElStart->setValue(c.elStart);
+        frmSkyMap->setStarRa(c.starRa);
+        frmSkyMap->setStarDEC(c.starDec);
+        blankChart();
+        frmSkyMap->DrawSearchArea();
+
+        const int azStart = c.zoneCentre + c.zoneWidth / 2, azStop = c.zoneCentre - c.zoneWidth / 2;
+        const float elStart = float(c.elStart), elStop = float(c.elStop);
+        std::vector<Overlay> overlays;
+
+        const QPoint star(chartColumn(c.starRa), chartRow(c.starDec));
+        overlays.push_back({"star mark", markPixels(star.x(), star.y(), {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}}), {}});
+
+        const QPoint antenna = chartPixel(float(c.azBlack), float(c.elBlack));
+        overlays.push_back(
+            {"antenna cross", markPixels(antenna.x(), antenna.y(), {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}), {}});
+
+        // The beam box: one beam width either side of the pointing on each axis.
+        const long double hpbw = frmMount->HPBW();
+        const int bwx1 = chartPixel(float(c.azBlack - hpbw), float(c.elBlack)).x();
+        const int bwx2 = chartPixel(float(c.azBlack + hpbw), float(c.elBlack)).x();
+        const int bwy1 = chartPixel(float(c.azBlack), float(c.elBlack - hpbw)).y();
+        const int bwy2 = chartPixel(float(c.azBlack), float(c.elBlack + hpbw)).y();
+        Overlay beam{"beam outline", {}, {}};
+        addEllipse(beam, std::min(bwx1, bwx2), std::min(bwy1, bwy2), std::max(bwx1, bwx2), std::max(bwy1, bwy2));
+        ASSERT_GT(std::abs(bwx1 - bwx2), 20) << "a beam box wide enough to tell its edges apart";
+        overlays.push_back(beam);
+
+        // The elevation-limit line: from column 942 at the row of the zone's lower corner,
+        // then azimuth 941 down to 0 at the lower limit.
+        std::vector<QPoint> line{{942, chartPixel(float(azStart), elStart).y()}};
+        for (int a = 941; a >= 0; --a) line.push_back(chartPixel(float(a), elStart));
+        Overlay horizon{"elevation-limit line", {}, {}};
+        addJumpPolyline(horizon, line);
+        overlays.push_back(horizon);
+
+        // The zone: lower and upper edge from AzStart down to AzStop, then the two azimuth
+        // edges from the upper limit down to the lower one, each after its first corner.
+        for (auto [name, el] : {std::pair{"zone lower edge", elStart}, {"zone upper edge", elStop}}) {
+            std::vector<QPoint> edge{chartPixel(float(azStart), el)};
+            for (int a = azStart; a >= azStop; --a) edge.push_back(chartPixel(float(a), el));
+            Overlay o{name, {}, {}};
+            addJumpPolyline(o, edge);
+            overlays.push_back(o);
+        }
+        for (auto [name, az] : {std::pair{"zone edge at AzStop", azStop}, {"zone edge at AzStart", azStart}}) {
+            std::vector<QPoint> edge{chartPixel(float(az), elStop)};
+            for (int e = int(std::trunc(elStop)); e >= int(std::trunc(elStart)); --e)
+                edge.push_back(chartPixel(float(az), float(e)));
+            Overlay o{name, {}, {}};
+            addJumpPolyline(o, edge);
+            overlays.push_back(o);
+        }
+        expectPictureShows(overlays);
+        screenshot(frmSkyMap, QStringLiteral("sky-map-overlays-%1").arg(&c - cases));
+    }
 }
 
 TEST_F(SkyMap, EveryOverlayOnTheChart) {
