@@ -75,12 +75,13 @@ protected:
 private:
     HintManager();
     void setCurrent(const QString& hint);
-    void menuHighlighted(QAction* action);
+    void menuHighlighted(QAction* action, QMenuBar* bar);
 
     bool appShowHint_ = true;
     QString current_;
     QPointer<QWidget> pointer_;
     bool menuActive_ = false;
+    QPointer<QMenuBar> menuBar_; // the bar whose item is highlighted (null: an open menu's)
     QString menuHint_;
 };
 

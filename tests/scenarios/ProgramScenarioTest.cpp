@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include "Colors.h"
 #include "FloatMath.h"
@@ -34,6 +36,19 @@ QPoint pixelOf(float az, float el) {
     frmSkyMap->RAToPix(ra, x);
     frmSkyMap->DECToPix(dec, y);
     return {x, y};
+}
+
+// A pointer move as the window system delivers it (the widget form of QTest::mouseMove
+// moves the cursor instead, whose synthesized moves a menu bar does not highlight on).
+void pointerMove(QWidget* widget, QPoint at) {
+    QWidget* window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, at));
+}
+
+// What the window system delivers to a window that the pointer leaves.
+void pointerLeaves(QWidget* window) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window->windowHandle(), &leave);
 }
 
 void refreshTick() { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }
@@ -228,6 +243,51 @@ TEST_F(Program, HintsInEveryWindow) {
     hints.updateNow();
     EXPECT_EQ(panel2(), "Turn Hint On or Off");
     frmClock->mnuHelp->hide();
+}
+
+// The status panel follows the pointer over controls and menu bar items alike, and empties
+// once the pointer has left the program's windows or the bar's items.
+TEST_F(Program, StatusPanelAfterTheMenuBar) {
+    startProgram();
+    showWindow(frmClock);
+    frmClock->FormActivate(frmClock);
+    auto& hints = toolkit::HintManager::instance();
+    auto panel2 = [] { return frmClock->sbStatus->panelText(2).toStdString(); };
+    QMenuBar* bar = frmClock->MainMenu1;
+    const QPoint onExit = bar->actionGeometry(frmClock->mnuExit).center();
+    const QPoint onConfig = bar->actionGeometry(frmClock->mnuConfig->menuAction()).center();
+    const QPoint offItems(bar->width() - 5, bar->height() / 2);
+    ASSERT_EQ(bar->actionAt(offItems), nullptr);
+
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"button", frmClock->btnMount, frmClock->btnMount->rect().center(), "Set antenna pointing angles"},
+        {"Exit", bar, onExit, "Quit the clock"},
+        {"Config", bar, onConfig, "Set up the running options"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointerMove(c.widget, c.at);
+        hints.updateNow();
+        EXPECT_EQ(panel2(), c.status);
+        pointerLeaves(frmClock);
+        hints.updateNow();
+        EXPECT_EQ(panel2(), "");
+    }
+
+    // From an item to the bar's empty end: the bar itself has no hint.
+    pointerMove(frmClock->btnMount, frmClock->btnMount->rect().center());
+    pointerMove(bar, onExit);
+    hints.updateNow();
+    ASSERT_EQ(panel2(), "Quit the clock");
+    pointerMove(bar, offItems);
+    hints.updateNow();
+    EXPECT_EQ(panel2(), "");
 }
 
 TEST_F(Program, MenusHelpAndExit) {
