@@ -127,7 +127,8 @@ bool HintManager::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::hideText(); // menu items show no tooltips
             return true;
         }
-        const QString text = tooltipFor(widget);
+        // Shown over any of the program's windows, but only while the program is in front.
+        const QString text = QApplication::activeWindow() ? tooltipFor(widget) : QString();
         if (text.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(help->globalPos(), text, widget);
         return true;

@@ -8,7 +8,8 @@
 //
 // Tooltip flags: a control either has a flag of its own or follows its parent's (the
 // default); changing a control's flag makes it keep its own from then on. A tooltip is
-// shown only while the application's flag is on, for a control whose effective flag is on.
+// shown only while the application's flag is on, for a control whose effective flag is on,
+// over any window of the program while one of its windows is active.
 //
 // The application's current hint is the status part of the hint under the pointer, in any
 // window of the program, or of the highlighted menu item; it is brought up to date

@@ -290,6 +290,46 @@ TEST_F(Program, StatusPanelAfterTheMenuBar) {
     EXPECT_EQ(panel2(), "");
 }
 
+// A control's tooltip shows over any window of the program, whichever of its windows is
+// active, and over none while no window of the program is active.
+TEST_F(Program, TooltipsWhicheverWindowIsActive) {
+    startProgram();
+    for (QWidget* w : std::initializer_list<QWidget*>{frmClock, frmMount, frmSkyMap}) showWindow(w);
+    struct Case {
+        const char* what;
+        QWidget* active;
+        QWidget* control;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"clock window, itself active", frmClock, frmClock->btnMount, "Open Antenna"},
+        {"clock window, mount window active", frmMount, frmClock->btnMount, "Open Antenna"},
+        {"clock window, sky map active", frmSkyMap, frmClock->btnSkyMap, "Open Sky Map"},
+        {"sky map, mount window active", frmMount, frmSkyMap->btnCloseMap, "Close Map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        c.active->activateWindow();
+        // Not qWaitForWindowActive: an owner window counts as active while its owned one is.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.active; }));
+        pointerMove(c.control, QPoint(1, 1)); // a move to where the pointer is already is dropped
+        pointerMove(c.control, c.control->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text().toStdString(), c.tooltip);
+    }
+
+    // Another program in front: no tooltip, even when one is asked for.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QApplication::setActiveWindow(nullptr);
+    QWidget* button = frmClock->btnMount;
+    QHelpEvent help(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+    QApplication::sendEvent(button, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 TEST_F(Program, MenusHelpAndExit) {
     startProgram();
     QStringList messages;
