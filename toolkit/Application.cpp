@@ -15,7 +15,16 @@
 
 namespace toolkit {
 
-QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) { installLayoutFonts(); }
+namespace {
+// Qt keeps a reference to the count it is given for as long as the application lives.
+int& programNameOnly(int argc) {
+    static int count;
+    count = argc > 0 ? 1 : 0;
+    return count;
+}
+} // namespace
+
+QtApplication::QtApplication(int argc, char** argv) : QApplication(programNameOnly(argc), argv) { installLayoutFonts(); }
 
 namespace {
 

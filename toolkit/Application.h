@@ -14,9 +14,11 @@ namespace toolkit {
 
 class Form;
 
+// The program takes no command line: Qt is handed the program's name alone, so none of its
+// own options (-reverse, -style, -platform ...) apply. QT_QPA_PLATFORM still picks the platform.
 class QtApplication : public QApplication {
 public:
-    QtApplication(int& argc, char** argv);
+    QtApplication(int argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

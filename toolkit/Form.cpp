@@ -7,7 +7,10 @@
 
 namespace toolkit {
 
-Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {}
+Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
+    // Tooltips follow the tooltip flags alone, not which of the program's windows is active.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+}
 
 bool Form::isMainForm() const { return Application::instance().mainForm() == this; }
 

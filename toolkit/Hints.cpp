@@ -82,24 +82,29 @@ HintManager::HintManager() {
 }
 
 void HintManager::watchMenu(QMenuBar* bar) {
-    connect(bar, &QMenuBar::hovered, this, &HintManager::menuHighlighted);
+    connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* action) { menuHighlighted(action, bar); });
 }
 
 void HintManager::watchMenu(QMenu* menu) {
-    connect(menu, &QMenu::hovered, this, &HintManager::menuHighlighted);
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) { menuHighlighted(action, nullptr); });
     connect(menu, &QMenu::aboutToHide, this, [this] {
         menuActive_ = false;
         updateNow();
     });
 }
 
-void HintManager::menuHighlighted(QAction* action) {
+void HintManager::menuHighlighted(QAction* action, QMenuBar* bar) {
     menuActive_ = true;
+    menuBar_ = bar;
     menuHint_ = statusPart(hintOf(action));
     updateNow();
 }
 
 void HintManager::updateNow() {
+    // An open menu keeps its item's hint; a bar's item only while the bar still highlights it,
+    // which it stops doing when the pointer leaves the item.
+    if (menuActive_ && !QApplication::activePopupWidget() && !(menuBar_ && menuBar_->activeAction()))
+        menuActive_ = false;
     if (menuActive_) setCurrent(menuHint_);
     else setCurrent(statusPart(effectiveHint(pointer_)));
 }
@@ -122,14 +127,15 @@ bool HintManager::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::hideText(); // menu items show no tooltips
             return true;
         }
-        const QString text = tooltipFor(widget);
+        // Shown over any of the program's windows, but only while the program is in front.
+        const QString text = QApplication::activeWindow() ? tooltipFor(widget) : QString();
         if (text.isEmpty()) QToolTip::hideText();
         else QToolTip::showText(help->globalPos(), text, widget);
         return true;
     }
     case QEvent::MouseMove:
     case QEvent::Enter:
-        if (!qobject_cast<QMenu*>(widget) && !qobject_cast<QMenuBar*>(widget)) {
+        if (!qobject_cast<QMenu*>(widget)) {
             if (event->type() == QEvent::MouseMove) {
                 const auto* move = static_cast<QMouseEvent*>(event);
                 QWidget* under = QApplication::widgetAt(move->globalPosition().toPoint());
@@ -137,7 +143,8 @@ bool HintManager::eventFilter(QObject* watched, QEvent* event) {
             } else {
                 pointer_ = widget;
             }
-            if (!QApplication::activePopupWidget()) menuActive_ = false;
+            // Over the bar its highlighted item speaks, as long as it has one.
+            if (!qobject_cast<QMenuBar*>(widget) && !QApplication::activePopupWidget()) menuActive_ = false;
         }
         break;
     case QEvent::Leave:

@@ -8,7 +8,8 @@
 //
 // Tooltip flags: a control either has a flag of its own or follows its parent's (the
 // default); changing a control's flag makes it keep its own from then on. A tooltip is
-// shown only while the application's flag is on, for a control whose effective flag is on.
+// shown only while the application's flag is on, for a control whose effective flag is on,
+// over any window of the program while one of its windows is active.
 //
 // The application's current hint is the status part of the hint under the pointer, in any
 // window of the program, or of the highlighted menu item; it is brought up to date
@@ -75,12 +76,13 @@ protected:
 private:
     HintManager();
     void setCurrent(const QString& hint);
-    void menuHighlighted(QAction* action);
+    void menuHighlighted(QAction* action, QMenuBar* bar);
 
     bool appShowHint_ = true;
     QString current_;
     QPointer<QWidget> pointer_;
     bool menuActive_ = false;
+    QPointer<QMenuBar> menuBar_; // the bar whose item is highlighted (null: an open menu's)
     QString menuHint_;
 };
 

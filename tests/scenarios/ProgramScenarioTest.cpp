@@ -5,8 +5,10 @@
 #include <memory>
 
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include "Colors.h"
 #include "FloatMath.h"
@@ -54,6 +56,19 @@ std::pair<float, float> skyMapStarAzEl() {
 
 // How far azimuth b lies from a, in [0, 360).
 double azimuthTurn(double a, double b) { return std::fmod(b - a + 720, 360); }
+
+// A pointer move as the window system delivers it (the widget form of QTest::mouseMove
+// moves the cursor instead, whose synthesized moves a menu bar does not highlight on).
+void pointerMove(QWidget* widget, QPoint at) {
+    QWidget* window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, at));
+}
+
+// What the window system delivers to a window that the pointer leaves.
+void pointerLeaves(QWidget* window) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window->windowHandle(), &leave);
+}
 
 void refreshTick() { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }
 void searchTick() { frmClock->tmrSearchTimer(frmClock->tmrSearch); }
@@ -346,6 +361,91 @@ TEST_F(Program, HintsInEveryWindow) {
     hints.updateNow();
     EXPECT_EQ(panel2(), "Turn Hint On or Off");
     frmClock->mnuHelp->hide();
+}
+
+// The status panel follows the pointer over controls and menu bar items alike, and empties
+// once the pointer has left the program's windows or the bar's items.
+TEST_F(Program, StatusPanelAfterTheMenuBar) {
+    startProgram();
+    showWindow(frmClock);
+    frmClock->FormActivate(frmClock);
+    auto& hints = toolkit::HintManager::instance();
+    auto panel2 = [] { return frmClock->sbStatus->panelText(2).toStdString(); };
+    QMenuBar* bar = frmClock->MainMenu1;
+    const QPoint onExit = bar->actionGeometry(frmClock->mnuExit).center();
+    const QPoint onConfig = bar->actionGeometry(frmClock->mnuConfig->menuAction()).center();
+    const QPoint offItems(bar->width() - 5, bar->height() / 2);
+    ASSERT_EQ(bar->actionAt(offItems), nullptr);
+
+    struct Case {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"button", frmClock->btnMount, frmClock->btnMount->rect().center(), "Set antenna pointing angles"},
+        {"Exit", bar, onExit, "Quit the clock"},
+        {"Config", bar, onConfig, "Set up the running options"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointerMove(c.widget, c.at);
+        hints.updateNow();
+        EXPECT_EQ(panel2(), c.status);
+        pointerLeaves(frmClock);
+        hints.updateNow();
+        EXPECT_EQ(panel2(), "");
+    }
+
+    // From an item to the bar's empty end: the bar itself has no hint.
+    pointerMove(frmClock->btnMount, frmClock->btnMount->rect().center());
+    pointerMove(bar, onExit);
+    hints.updateNow();
+    ASSERT_EQ(panel2(), "Quit the clock");
+    pointerMove(bar, offItems);
+    hints.updateNow();
+    EXPECT_EQ(panel2(), "");
+}
+
+// A control's tooltip shows over any window of the program, whichever of its windows is
+// active, and over none while no window of the program is active.
+TEST_F(Program, TooltipsWhicheverWindowIsActive) {
+    startProgram();
+    for (QWidget* w : std::initializer_list<QWidget*>{frmClock, frmMount, frmSkyMap}) showWindow(w);
+    struct Case {
+        const char* what;
+        QWidget* active;
+        QWidget* control;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"clock window, itself active", frmClock, frmClock->btnMount, "Open Antenna"},
+        {"clock window, mount window active", frmMount, frmClock->btnMount, "Open Antenna"},
+        {"clock window, sky map active", frmSkyMap, frmClock->btnSkyMap, "Open Sky Map"},
+        {"sky map, mount window active", frmMount, frmSkyMap->btnCloseMap, "Close Map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        c.active->activateWindow();
+        // Not qWaitForWindowActive: an owner window counts as active while its owned one is.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.active; }));
+        pointerMove(c.control, QPoint(1, 1)); // a move to where the pointer is already is dropped
+        pointerMove(c.control, c.control->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text().toStdString(), c.tooltip);
+    }
+
+    // Another program in front: no tooltip, even when one is asked for.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    QApplication::setActiveWindow(nullptr);
+    QWidget* button = frmClock->btnMount;
+    QHelpEvent help(QEvent::ToolTip, button->rect().center(), button->mapToGlobal(button->rect().center()));
+    QApplication::sendEvent(button, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(Program, MenusHelpAndExit) {
