@@ -6,7 +6,7 @@
 #include "Colors.h"
 #include "FloatMath.h"
 #include "ProgramFixture.h"
-#include "ScopedNumericLocale.h"
+#include "ScopedCLocale.h"
 #include "ScopedTimeZone.h"
 #include "uTime.h"
 
@@ -130,7 +130,7 @@ TEST_F(SkyMap, NumberText) {
         {999999.99, "999999.99"}, {1e6, " 1.00000E+06"}, {0.125, "  0.13"},
     };
     for (const char* locale : testing_support::numericLocales) {
-        testing_support::ScopedNumericLocale numeric(locale);
+        testing_support::ScopedCLocale numeric(LC_NUMERIC, locale);
         ASSERT_TRUE(numeric.available()) << locale << " is not generated (./make.sh generates it)";
         for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value << " under " << locale;
     }

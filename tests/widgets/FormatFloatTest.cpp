@@ -4,7 +4,7 @@
 
 #include "FormatFloat.h"
 #include "QtPrinters.h"
-#include "ScopedNumericLocale.h"
+#include "ScopedCLocale.h"
 
 using widgets::formatFloat;
 
@@ -43,7 +43,7 @@ const FormatCase patternsInUse[] = {
 // from the environment at start.
 TEST(FormatFloat, PatternsInUse) {
     for (const char* locale : testing_support::numericLocales) {
-        testing_support::ScopedNumericLocale numeric(locale);
+        testing_support::ScopedCLocale numeric(LC_NUMERIC, locale);
         ASSERT_TRUE(numeric.available()) << locale << " is not generated (./make.sh generates it)";
         for (const auto& c : patternsInUse)
             EXPECT_EQ(formatFloat(c.pattern, c.value, u'.'), c.text) << c.pattern << " " << c.value << " under " << locale;
