@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# ./make.sh run | test | bench
+# ./make.sh run | test | sanitize | bench
 # Installs the Debian packages that are missing, builds out of tree in build/, then runs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev fonts-liberation2)
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev fonts-liberation2
+          tzdata locales)
+# The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves.
+TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8)
+
+SUDO=()
+[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
 
 install_missing() {
   local missing=() p
@@ -12,16 +18,39 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  "${SUDO[@]}" apt-get update
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+generate_test_locales() {
+  local missing=() l
+  for l in "${TEST_LOCALES[@]}"; do
+    [ "$(LC_ALL="$l" locale charmap 2>/dev/null)" = UTF-8 ] || missing+=("$l")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Generating locales: ${missing[*]}"
+  for l in "${missing[@]}"; do
+    grep -qxF "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${SUDO[@]}" locale-gen --keep-existing
 }
 
 build() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build build -j "$(nproc)"
+}
+
+# AddressSanitizer (leaks included, nothing suppressed) and UndefinedBehaviorSanitizer;
+# the first report ends the program, so the test fails. The build needs the options too:
+# it runs the test programs to list their tests.
+sanitize() {
+  export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
+        -DKOVA_SANITIZE=ON -DKOVA_BENCHMARKS=OFF
+  cmake --build build-sanitize -j "$(nproc)"
+  (cd build-sanitize && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
 }
 
 case "${1:-}" in
@@ -32,9 +61,18 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    generate_test_locales
     build
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+    (cd build && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
+    echo "Again under a locale with a comma as decimal separator:"
+    (cd build && LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
+    sanitize
+    ;;
+  sanitize)
+    install_missing
+    generate_test_locales
+    sanitize
     ;;
   bench)
     install_missing
@@ -42,7 +80,7 @@ case "${1:-}" in
     for b in build/bench/*_bench; do "$b"; done
     ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|sanitize|bench" >&2
     exit 2
     ;;
 esac

@@ -62,7 +62,7 @@ float DegToHrs(float Deg);
 // Local date and time now.
 TDateTime GetLocalDateTime();
 
-// True only while the local zone is on daylight time.
+// True only while the local clock is ahead of the zone's standard time.
 bool DayLightSavingsInEffect();
 
 // Station time now (UTC shifted by KOVANetBias minutes), every field recomputed.

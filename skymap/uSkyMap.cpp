@@ -1,9 +1,9 @@
 #include "uSkyMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cmath>
-#include <cstdio>
 
 #include "Colors.h"
 #include "FloatMath.h"
@@ -240,9 +240,11 @@ QString NumberText(double value) {
         if (v < 0 && cents != 0) text.prepend(u'-');
         return text.rightJustified(6, u' ');
     }
+    // to_chars, unlike printf, writes a point whatever the C library's locale is.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.5E", std::fabs(value));
-    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + QString::fromLatin1(buf);
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 5).ptr;
+    QString text = QString::fromLatin1(buf, end - buf).toUpper();
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + text;
 }
 
 void TfrmSkyMap::DrawSearchArea() {

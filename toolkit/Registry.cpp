@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -424,7 +425,17 @@ std::shared_ptr<Key> parse(std::string_view content) {
 
 // --- the file on disk ----------------------------------------------------------------
 
-std::string systemError(int err) { return std::strerror(err); }
+// The C library's own English text: strerror would follow the user's language, and the
+// rest of every report is English.
+std::string systemError(int err) {
+    if (const char* text = strerrordesc_np(err)) return text;
+    return "error " + std::to_string(err);
+}
+
+std::string systemError(const std::error_code& ec) {
+    const bool errnoValue = ec.category() == std::generic_category() || ec.category() == std::system_category();
+    return errnoValue ? systemError(ec.value()) : ec.message();
+}
 
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -547,7 +558,7 @@ fs::path saveTarget(const std::string& path) {
         if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
         std::error_code ec;
         const fs::path target = fs::read_symlink(p, ec);
-        if (ec) saveFailed(path, ec.message());
+        if (ec) saveFailed(path, systemError(ec));
         p = target.is_absolute() ? target : p.parent_path() / target;
     }
     saveFailed(path, systemError(ELOOP));
@@ -600,7 +611,7 @@ void saveAtomically(const std::string& path, const std::string& text) {
     const fs::path dir = target.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) saveFailed(path, ec.message());
+    if (ec) saveFailed(path, systemError(ec));
     removeStaleTemporaries(target);
 
     std::string temp;

@@ -80,7 +80,18 @@ bool localDaylightSavingInEffect() {
     std::tm local{};
     tzset();
     if (!localtime_r(&secs, &local)) return false;
-    return local.tm_isdst > 0;
+    // The zone database may mark a winter as the "daylight" period (Irish time, with a
+    // negative saving), so compare offsets instead: daylight time is a clock ahead of the
+    // zone's standard time, the smaller of its offsets in mid-January and mid-July of this
+    // year (no zone changes its clocks on those days).
+    constexpr std::time_t day = 86400;
+    const std::time_t january = secs - (local.tm_yday - 14) * day;
+    const std::time_t july = january + 181 * day;
+    std::tm winter{};
+    std::tm summer{};
+    if (!localtime_r(&january, &winter) || !localtime_r(&july, &summer)) return false;
+    const long standard = winter.tm_gmtoff < summer.tm_gmtoff ? winter.tm_gmtoff : summer.tm_gmtoff;
+    return local.tm_gmtoff > standard;
 }
 
 } // namespace toolkit

@@ -30,8 +30,9 @@ TSystemTime readUtcClock();
 // Local date and time now.
 TDateTime readLocalDateTime();
 
-// True only while the local zone is on daylight time; false for a zone without
-// daylight-saving rules and whenever the zone cannot be read.
+// True only while the local clock is ahead of the zone's standard time (the smaller of
+// its January and July offsets); false for a zone without daylight-saving rules and
+// whenever the zone cannot be read.
 bool localDaylightSavingInEffect();
 
 // While an object lives, every reading of the present instant gives the same instant,

@@ -1,7 +1,7 @@
 #include "FormatFloat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -83,8 +83,9 @@ QString formatFloat(const QString& pattern, double value, QChar decimalSeparator
     const Pattern p = parsePattern(pattern);
 
     // The magnitude as 15 significant digits d.dddddddddddddd and a decimal exponent.
+    // to_chars, unlike printf, writes a one-byte point whatever the C library's locale is.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14).ptr = '\0';
     std::string digits(1, buf[0]);
     digits.append(buf + 2, 14);
     const int exponent = std::atoi(std::strchr(buf, 'e') + 1);

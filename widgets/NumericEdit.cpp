@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -17,20 +16,13 @@
 namespace widgets {
 namespace {
 
-QChar decimalSeparatorOf(const QLocale& locale) {
-    const QString point = locale.decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.front();
-}
-
-// Reads an operator's number: the locale's separator or a point, no group separators,
-// nothing but a finite number.
-bool parseNumber(const QString& typed, QChar separator, double& result) {
-    QString text = typed.trimmed();
-    if (separator != u'.') text.replace(separator, u'.');
+// Reads an operator's number as the box shows it: a point, no group separators, nothing
+// but a finite number, the same under every locale.
+bool parseNumber(const QString& typed, double& result) {
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = c.toDouble(text, &ok);
+    const double value = c.toDouble(typed.trimmed(), &ok);
     if (!ok || !std::isfinite(value)) return false;
     result = value;
     return true;
@@ -49,9 +41,7 @@ double NumericEdit::clamped(double value) const {
     return value;
 }
 
-QString NumericEdit::format(double value) const {
-    return formatFloat(formatStr_, value, decimalSeparatorOf(locale()));
-}
+QString NumericEdit::format(double value) const { return formatFloat(formatStr_, value, u'.'); }
 
 void NumericEdit::setValue(double value) { store(clamped(value)); }
 
@@ -66,14 +56,10 @@ void NumericEdit::store(double value) {
     if (changed && !toolkit::isWindowLoading(this)) toolkit::fire(onValueChanged, this);
 }
 
-void NumericEdit::reshow() {
-    committedText_ = format(value_);
-    if (text() != committedText_) setText(committedText_);
-}
-
 void NumericEdit::setFormatStr(const QString& pattern) {
     formatStr_ = pattern;
-    reshow();
+    committedText_ = format(value_);
+    if (text() != committedText_) setText(committedText_);
 }
 
 int NumericEdit::valueAsInt() const {
@@ -94,7 +80,7 @@ void NumericEdit::commitText() {
     const QString typed = text();
     if (typed == committedText_) return;
     double parsed = 0.0;
-    if (!parseNumber(typed, decimalSeparatorOf(locale()), parsed)) {
+    if (!parseNumber(typed, parsed)) {
         setText(committedText_);
         throw toolkit::Exception(QStringLiteral("'%1' is not a valid number").arg(typed).toStdString());
     }
@@ -114,11 +100,6 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
     // A context menu taking the focus is still part of the edit.
     if (event->reason() == Qt::PopupFocusReason) return;
     toolkit::guarded([this] { commitText(); });
-}
-
-void NumericEdit::changeEvent(QEvent* event) {
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) reshow();
 }
 
 } // namespace widgets

@@ -2,7 +2,8 @@
 // A one-line edit that holds a number and shows it through a number pattern.
 //
 // The value is a double. Writing it (setValue, setValueAsInt, or a committed typed text)
-// formats it with formatStr() and the widget's locale; the box compares the new text with
+// formats it with formatStr() and a point as the decimal separator whatever the locale
+// (the texts of the windows' boxes are the same everywhere); the box compares the new text with
 // the formatted text it showed before (its committed text, not what the operator may be
 // typing) and fires onValueChanged only when that text changes. This holds for program
 // writes too: the handler runs synchronously inside setValue, and its exception
@@ -13,7 +14,7 @@
 // limit is kept but ignored. Changing a limit or the pattern does not rewrite the value.
 //
 // The operator edits the text freely; Enter/Return and losing the focus commit it: the
-// text is read with the locale's decimal separator (a point is accepted too), clamped and
+// text is read with a point as the decimal separator, whatever the locale, clamped and
 // written like setValue; a text equal to the one shown is no edit and leaves the exact
 // value alone. A text that is not a number restores the committed text and
 // raises toolkit::Exception ("'abc' is not a valid number"), which the event override
@@ -71,7 +72,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
     // Reads a typed text pending in the box, if any, and writes it like setValue.
     // Throws toolkit::Exception for a text that is not a number.
@@ -82,8 +82,6 @@ private:
     QString format(double value) const;
     // Stores `value` as it is and shows it; fires onValueChanged when the text changed.
     void store(double value);
-    // Shows the committed value again through the pattern, without an event.
-    void reshow();
 
     double value_ = 0.0;
     double minValue_ = 0.0;

@@ -10,6 +10,7 @@
 #include "Colors.h"
 #include "FloatMath.h"
 #include "ProgramFixture.h"
+#include "ScopedCLocale.h"
 #include "ScopedTimeZone.h"
 #include "uTime.h"
 
@@ -132,7 +133,11 @@ TEST_F(SkyMap, NumberText) {
         {0, "  0.00"},   {0.005, " 5.00000E-03"}, {-0.0012345, "-1.23450E-03"}, {0.01, "  0.01"},
         {999999.99, "999999.99"}, {1e6, " 1.00000E+06"}, {0.125, "  0.13"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+    for (const char* locale : testing_support::numericLocales) {
+        testing_support::ScopedCLocale numeric(LC_NUMERIC, locale);
+        ASSERT_TRUE(numeric.available()) << locale << " is not generated (./make.sh generates it)";
+        for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value << " under " << locale;
+    }
 }
 
 TEST_F(SkyMap, StatusBarsAfterARedraw) {

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "Registry.h"
+#include "ScopedCLocale.h"
 
 using namespace toolkit;
 namespace fs = std::filesystem;
@@ -435,17 +436,22 @@ TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
     setenv("XDG_CONFIG_HOME", (dir / "plain-file" / "config").c_str(), 1);
     const std::string target = (dir / "plain-file" / "config" / "kova-net" / "registry.reg").string();
 
-    std::string error = errorOf([] {
-        Registry reg; // nothing to read there: starts empty
-        EXPECT_FALSE(reg.keyExists(kClock));
-        reg.openKey(kClock, true);
-        reg.writeInteger("Hints", 1);
-        reg.closeKey();
-    });
-    EXPECT_EQ(error, "Failed to save the registry file '" + target + "': Not a directory");
+    // The reason is in the program's language whatever the user's locale is.
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        testing_support::ScopedCLocale messages(LC_MESSAGES, locale);
+        ASSERT_TRUE(messages.available()) << locale << " is not generated (./make.sh generates it)";
+        const std::string error = errorOf([] {
+            Registry reg; // nothing to read there: starts empty
+            EXPECT_FALSE(reg.keyExists(kClock));
+            reg.openKey(kClock, true);
+            reg.writeInteger("Hints", 1);
+            reg.closeKey();
+        });
+        EXPECT_EQ(error, "Failed to save the registry file '" + target + "': Not a directory") << locale;
+    }
 
     // Without closeKey the destructor reports the same failure.
-    error = errorOf([] {
+    const std::string error = errorOf([] {
         Registry reg;
         reg.createKey(kClock);
     });

@@ -37,6 +37,18 @@ TEST(SystemClock, PinnedInstantDrivesUtcLocalAndDaylight) {
         {cet, 1, false, 13},   // winter: UTC+1
         {"UTC0", 7, false, 12}, // zone without daylight-saving rules
         {"EST5EDT,M3.2.0,M11.1.0", 7, true, 8},
+        // The zone database: Irish winter time is marked as the zone's "daylight" period
+        // (a negative saving), yet only the summer clock is ahead of the standard time.
+        {"Europe/Dublin", 1, false, 12},
+        {"Europe/Dublin", 7, true, 13},
+        {"Europe/Berlin", 1, false, 13},
+        {"Europe/Berlin", 7, true, 14},
+        {"America/New_York", 1, false, 7},
+        {"America/New_York", 7, true, 8},
+        {"Australia/Sydney", 1, true, 23}, // southern summer
+        {"Australia/Sydney", 7, false, 22},
+        {"Etc/UTC", 7, false, 12},
+        {"No/Such_Zone", 7, false, 12}, // unreadable: the C library falls back to UTC
     };
     for (const auto& c : cases) {
         ScopedTimeZone zone(c.tz);

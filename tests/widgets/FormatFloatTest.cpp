@@ -4,6 +4,7 @@
 
 #include "FormatFloat.h"
 #include "QtPrinters.h"
+#include "ScopedCLocale.h"
 
 using widgets::formatFloat;
 
@@ -15,31 +16,39 @@ struct FormatCase {
     const char* text;
 };
 
+const FormatCase patternsInUse[] = {
+    {"#0.0#", 117.14901, "117.15"},
+    {"#0.0#", 1.5, "1.5"},
+    {"#0.0#", 0.0, "0.0"},
+    {"#0.0#", -117.1490097, "-117.15"},
+    {"#0.0#", 32.569866, "32.57"},
+    {"00.00", 89.999, "90.00"},
+    {"00.00", -89.999, "-90.00"},
+    {"00.00", 23.99999, "24.00"},
+    {"00.00", 5.0, "05.00"},
+    {"#00.0#", 0.0001, "00.0"},
+    {"#00.0#", 359.999, "360.0"},
+    {"#00.0#", 90.0, "90.0"},
+    {"#00.0#", 123.456, "123.46"},
+    {"#0.#", 1420.0, "1420"},
+    {"#0.#", 3.2, "3.2"},
+    {"#0.#", 0.1, "0.1"},
+    {"#0", 42.0, "42"},
+    {"0", 7.0, "7"},
+};
+
 } // namespace
 
+// The texts do not follow the C library's numeric locale, which the application sets
+// from the environment at start.
 TEST(FormatFloat, PatternsInUse) {
-    const FormatCase cases[] = {
-        {"#0.0#", 117.14901, "117.15"},
-        {"#0.0#", 1.5, "1.5"},
-        {"#0.0#", 0.0, "0.0"},
-        {"#0.0#", -117.1490097, "-117.15"},
-        {"#0.0#", 32.569866, "32.57"},
-        {"00.00", 89.999, "90.00"},
-        {"00.00", -89.999, "-90.00"},
-        {"00.00", 23.99999, "24.00"},
-        {"00.00", 5.0, "05.00"},
-        {"#00.0#", 0.0001, "00.0"},
-        {"#00.0#", 359.999, "360.0"},
-        {"#00.0#", 90.0, "90.0"},
-        {"#00.0#", 123.456, "123.46"},
-        {"#0.#", 1420.0, "1420"},
-        {"#0.#", 3.2, "3.2"},
-        {"#0.#", 0.1, "0.1"},
-        {"#0", 42.0, "42"},
-        {"0", 7.0, "7"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(formatFloat(c.pattern, c.value, u'.'), c.text) << c.pattern << " " << c.value;
+    for (const char* locale : testing_support::numericLocales) {
+        testing_support::ScopedCLocale numeric(LC_NUMERIC, locale);
+        ASSERT_TRUE(numeric.available()) << locale << " is not generated (./make.sh generates it)";
+        for (const auto& c : patternsInUse)
+            EXPECT_EQ(formatFloat(c.pattern, c.value, u'.'), c.text) << c.pattern << " " << c.value << " under " << locale;
+        EXPECT_EQ(formatFloat("", -117.14901, u'.'), "-117.14901") << locale;
+    }
 }
 
 TEST(FormatFloat, RoundingSignAndDigitPlaces) {

@@ -274,26 +274,29 @@ TEST_F(NumericEditTest, TextThatIsNoNumberRestoresTheValueAndIsReported) {
     }
 }
 
-TEST_F(NumericEditTest, LocaleDecimalSeparatorIsShownAndReadAndAPointIsAccepted) {
+TEST_F(NumericEditTest, APointIsShownAndReadUnderEveryLocale) {
     NumericEdit edit;
     edit.setLocale(QLocale(QLocale::German, QLocale::Germany));
     edit.setFormatStr("#0.0#");
     edit.setValue(1.5);
-    EXPECT_EQ(edit.text(), "1,5");
+    EXPECT_EQ(edit.text(), "1.5");
 
-    typeText(edit, "2,25");
+    typeText(edit, "3.25");
     QTest::keyClick(&edit, Qt::Key_Return);
-    EXPECT_EQ(edit.value(), 2.25);
-    EXPECT_EQ(edit.text(), "2,25");
-
-    typeText(edit, "3.5");
-    QTest::keyClick(&edit, Qt::Key_Return);
-    EXPECT_EQ(edit.value(), 3.5);
-    EXPECT_EQ(edit.text(), "3,5");
+    EXPECT_EQ(edit.value(), 3.25);
+    EXPECT_EQ(edit.text(), "3.25");
     EXPECT_TRUE(testing_support::reportedErrors().isEmpty());
 
-    edit.setLocale(QLocale::c());
-    EXPECT_EQ(edit.text(), "3.5") << "a new locale re-shows the value";
+    typeText(edit, "2,5");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.value(), 3.25);
+    EXPECT_EQ(edit.text(), "3.25");
+    EXPECT_EQ(testing_support::reportedErrors(), QStringList{"'2,5' is not a valid number"});
+
+    edit.setLocale(QLocale(QLocale::Pashto, QLocale::Afghanistan)); // a two-byte separator
+    EXPECT_EQ(edit.text(), "3.25");
+    edit.setValue(-0.25);
+    EXPECT_EQ(edit.text(), "-0.25");
 }
 
 TEST_F(NumericEditTest, TypedValueBeyondSingleRangeIsKeptButNotAsSingle) {
