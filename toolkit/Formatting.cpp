@@ -12,8 +12,8 @@ namespace toolkit {
 
 QString longTimeFormat(const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::LongFormat);
-    // Drop unquoted time-zone fields ("t", "tttt") together with the blanks around them.
-    static const QRegularExpression zone(QStringLiteral("\\s*(?<!')\\bt+\\b(?!')\\s*"));
+    // Drop unquoted time-zone fields ("t", "tttt", "(t)") together with the blanks around them.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\(?(?<!')\\bt+\\b(?!')\\)?\\s*"));
     format.replace(zone, QStringLiteral(" "));
     return format.trimmed();
 }

@@ -26,9 +26,11 @@ TEST(Formatting, DateAloneAtExactlyMidnight) {
 
 TEST(Formatting, LongTimeCarriesNoZoneName) {
     for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
-                             QLocale(QLocale::French), QLocale(QLocale::Japanese)}) {
+                             QLocale(QLocale::French), QLocale(QLocale::Japanese), QLocale(QStringLiteral("ps_AF")),
+                             QLocale(QStringLiteral("zh_CN"))}) {
         const QString f = longTimeFormat(l);
         EXPECT_FALSE(f.contains(u't')) << f.toStdString();
+        EXPECT_FALSE(f.contains(u'(') || f.contains(u')')) << f.toStdString(); // no brackets left empty
         EXPECT_TRUE(f.contains(u's')) << f.toStdString();
     }
 }
