@@ -78,7 +78,12 @@ double getCurrentJulian();
 double GetGSidereal();
 
 // Local mean sidereal time now for east-positive longitude Lon (degrees), hours in [0, 24).
+// Raises EInvalidOp when the whole sidereal turns of Lon leave the 32-bit range.
 float GetLSiderealTime(float Lon);
+
+// The largest longitude, east or west, whose local sidereal time GetLSiderealTime gives
+// at every instant (its whole turns stay well within 32 bits).
+inline constexpr double MaxSiderealLongitude = 7.7e11;
 
 // ---- Coordinate conversions and sexagesimal text -----------------------------------
 

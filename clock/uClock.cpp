@@ -276,6 +276,8 @@ void TfrmClock::buildStarFinder() {
     Label7 = label(pnlAzEl, QStringLiteral("El"), 140, 12);
     nsStarEl = starSpin(pnlAzEl, "#0.0#", 160, 9, 1.0, 500);
     nsStarEl->onValueChanged = [this](QObject* s) { nsStarElValueChanged(s); };
+    // No limits of its own, but the star and the search use it in single precision.
+    nsStarEl->setAcceptedRange(-toolkit::singleRangeBound, toolkit::singleRangeBound);
 }
 
 void TfrmClock::buildObserver() {

@@ -54,6 +54,14 @@ widgets::NumericSpin* spin(QWidget* parent, const char* pattern, int left, int t
     return s;
 }
 
+// A stored location is the single its box's value was kept as. It counts as unreadable
+// unless a value the box accepts could have given it.
+double storedLocation(const widgets::NumericEdit* box, double value) {
+    const float kept = toSingle(requireFinite(value));
+    if (!(kept >= toSingle(box->lowest()) && kept <= toSingle(box->highest()))) throw toolkit::EInvalidOp();
+    return value;
+}
+
 } // namespace
 
 TfrmMount::TfrmMount(QWidget* owner) : Form(owner) {}
@@ -86,11 +94,14 @@ void TfrmMount::buildMountGroup() {
     nsLongitude = spin(gbMount, "#0.0#", 44, 44, 80, 21);
     toolkit::setHint(nsLongitude, QStringLiteral("Longitude|Enter you current Longitude (decimal only)"));
     nsLongitude->onValueChanged = [this](QObject* s) { nsLongitudeValueChanged(s); };
+    // Every tick needs the local sidereal time of the longitude.
+    nsLongitude->setAcceptedRange(-MaxSiderealLongitude, MaxSiderealLongitude);
 
     label(gbMount, QStringLiteral("Lat:"), 8, 71);
     nsLatitude = spin(gbMount, "#0.0#", 44, 68, 80, 21);
     toolkit::setHint(nsLatitude, QStringLiteral("Latitude|Enter your current Latitude (decimal only)"));
     nsLatitude->onValueChanged = [this](QObject* s) { nsLatitudeValueChanged(s); };
+    nsLatitude->setAcceptedRange(-toolkit::singleRangeBound, toolkit::singleRangeBound);
 
     label(gbMount, QStringLiteral("Freq"), 8, 95);
     nsOpFreq = spin(gbMount, "#0.#", 44, 92, 80, 21);
@@ -160,6 +171,8 @@ void TfrmMount::buildPointing() {
     nsZoneWidth = spin(this, "#0#", 304, 245, 45, 22);
     nsZoneWidth->setValue(10);
     nsZoneWidth->onValueChanged = [this](QObject* s) { nsZoneWidthValueChanged(s); };
+    // The width and the limits are kept as whole degrees in 32 bits.
+    nsZoneWidth->setAcceptedRange(INT32_MIN, INT32_MAX);
 
     gElMinMax = new widgets::LinearGauge(this);
     gElMinMax->setGeometry(426, -2, 97, 219);
@@ -179,9 +192,11 @@ void TfrmMount::buildPointing() {
     lblElStart = boldLabel(this, QStringLiteral("El Start"), 384, 223, toolkit::clRed);
     nsElStart = spin(this, "#0.0#", 392, 245, 65, 22);
     nsElStart->onValueChanged = [this](QObject* s) { nsElStartValueChanged(s); };
+    nsElStart->setAcceptedRange(INT32_MIN, INT32_MAX);
     lblElStop = boldLabel(this, QStringLiteral("El Stop"), 464, 223, toolkit::clRed);
     nsElStop = spin(this, "#0.0#", 463, 245, 65, 22);
     nsElStop->onValueChanged = [this](QObject* s) { nsElStopValueChanged(s); };
+    nsElStop->setAcceptedRange(INT32_MIN, INT32_MAX);
 }
 
 // ---- Parameters and location --------------------------------------------------------
@@ -255,8 +270,8 @@ void TfrmMount::FormCreate(QObject*) {
             nsElStop->setValueAsInt(KOVANetReg->readInteger("ElStop"));
             nsElStart->setValueAsInt(KOVANetReg->readInteger("ElStart"));
             edGridSquare->setText(QString::fromStdString(KOVANetReg->readString("GridSquare")));
-            nsLongitude->setValue(requireFinite(KOVANetReg->readFloat("Longitude")));
-            nsLatitude->setValue(requireFinite(KOVANetReg->readFloat("Latitude")));
+            nsLongitude->setValue(storedLocation(nsLongitude, KOVANetReg->readFloat("Longitude")));
+            nsLatitude->setValue(storedLocation(nsLatitude, KOVANetReg->readFloat("Latitude")));
         } catch (const std::exception&) {
             // An unreadable key is discarded silently; the first-run values follow.
             KOVANetReg->closeKey();
@@ -295,7 +310,7 @@ void TfrmMount::FormClose(QObject*) {
     KOVANetReg->writeFloat("Elevation", FElevation);
     KOVANetReg->writeInteger("ElStart", nsElStart->valueAsInt());
     KOVANetReg->writeInteger("ElStop", nsElStop->valueAsInt());
-    KOVANetReg->writeInteger("ZoneCenter", static_cast<int>(std::trunc(ndlZone->value())));
+    KOVANetReg->writeInteger("ZoneCenter", toolkit::truncToInt32(ndlZone->value()));
     KOVANetReg->writeInteger("ZoneWidth", nsZoneWidth->valueAsInt());
     KOVANetReg->writeString("GridSquare", edGridSquare->text().toStdString());
     KOVANetReg->closeKey();
@@ -327,7 +342,7 @@ void TfrmMount::btnResetClick(QObject*) {
 // ---- Zone and elevation range -------------------------------------------------------
 
 void TfrmMount::ndlZoneChange(QObject*, double, double, double) {
-    neZoneCenter->setValueAsInt(static_cast<int>(std::trunc(ndlZone->value())));
+    neZoneCenter->setValueAsInt(toolkit::truncToInt32(ndlZone->value()));
 }
 
 void TfrmMount::spinZoneCenterTopClick(QObject*) { ndlZone->setValue(ndlZone->value() + 1); }

@@ -1,7 +1,6 @@
 #include "Application.h"
 
 #include <exception>
-#include <optional>
 
 #include <QFileInfo>
 #include <QTimer>
@@ -26,37 +25,22 @@ int& programNameOnly(int argc) {
 
 QtApplication::QtApplication(int argc, char** argv) : QApplication(programNameOnly(argc), argv) { installLayoutFonts(); }
 
-namespace {
-
-// An operator's action: everything it sets off sees one present instant.
-bool isUserAction(QEvent::Type type) {
-    switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
+// Each event sees one present instant of its own, so a conversion there and back within
+// it agrees. An event delivered by a message loop nested in another one (a modal box
+// opened by a key, a click or a failing tick) opens its own scope, so no instant reaches
+// across a nested loop: the displays under the box go on with the time.
 bool QtApplication::notify(QObject* receiver, QEvent* event) {
-    std::optional<InstantScope> oneInstant;
-    if (isUserAction(event->type())) oneInstant.emplace();
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        handleException(std::current_exception());
-        return false;
+    std::exception_ptr error;
+    {
+        const InstantScope oneInstant;
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            error = std::current_exception();
+        }
     }
+    handleException(error);
+    return false;
 }
 
 Application& Application::instance() {

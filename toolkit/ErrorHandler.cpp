@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "Application.h"
 #include "Events.h"
@@ -18,16 +19,32 @@ ExceptionSink& sink() {
     return s;
 }
 
+// A box is modal, and its own message loop goes on delivering ticks. So that a tick that
+// keeps failing cannot pile up boxes, a text already shown since the first box opened is
+// not shown again (the error stream gets it); another text waits, once, until the open box
+// is closed, and then has a box of its own. A few texts at most wait.
 void showMessageBox(const QString& text) {
-    // A tick that keeps failing must not pile up boxes while one is open: later reports
-    // go to the error stream until the operator has closed the box.
+    constexpr qsizetype maxWaiting = 8;
     static bool showing = false;
-    if (showing || !qApp) {
+    static QStringList shown;
+    static QStringList waiting;
+    if (!qApp) {
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         return;
     }
+    if (showing) {
+        if (!shown.contains(text) && !waiting.contains(text) && waiting.size() < maxWaiting) waiting.append(text);
+        else std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
     showing = true;
-    execMessageBox(text);
+    waiting.append(text);
+    while (!waiting.isEmpty()) {
+        const QString next = waiting.takeFirst();
+        shown.append(next);
+        execMessageBox(next);
+    }
+    shown.clear();
     showing = false;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The system clock and the local zone, read through one seam.
 //
-// Outside an event, every call reads the clock afresh. During one event (a timer tick,
-// one key or mouse action: see InstantScope) every reading gives the instant of the
-// first, so conversions there and back within the event agree exactly. Tests replace
+// Outside an event, every call reads the clock afresh. During one event (every event the
+// message loop delivers, a timer tick, a key, a click, a paint: see InstantScope) every
+// reading gives the instant of the first, so conversions there and back within the event
+// agree exactly; an event of a nested loop (under a modal box) reads its own. Tests replace
 // the source of the present instant (setUtcSource) so that every reading below, UTC,
 // local time and the daylight-saving state, refers to the instant they pin. Local time
 // and daylight saving follow the process's time zone (TZ), as the C library gives them.

@@ -67,14 +67,26 @@ int NumericEdit::valueAsInt() const {
     double whole = std::floor(value_);
     const double fraction = value_ - whole;
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    // Beyond 32 bits the low 32 bits of the 64-bit integer are kept, as a conversion
-    // without a range check gives them; only beyond 64 bits is there no integer at all.
-    constexpr double limit64 = 9223372036854775808.0; // 2^63
-    if (!(whole >= -limit64 && whole < limit64)) throw toolkit::EInvalidOp();
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(whole)));
+    // Beyond 32 bits the low 32 bits are kept, as a conversion without a range check
+    // gives them.
+    return toolkit::wholeToInt32(whole);
 }
 
 float NumericEdit::valueAsSingle() const { return toolkit::toSingle(value_); }
+
+void NumericEdit::setAcceptedRange(double lowest, double highest) {
+    lowest_ = lowest;
+    highest_ = highest;
+}
+
+void NumericEdit::requireAccepted(double value, const QString& text) const {
+    if (accepts(value)) return;
+    const QLocale c = QLocale::c();
+    throw toolkit::Exception(QStringLiteral("'%1' is out of range: enter a value from %2 to %3")
+                                 .arg(text, c.toString(lowest_, 'g', QLocale::FloatingPointShortest),
+                                      c.toString(highest_, 'g', QLocale::FloatingPointShortest))
+                                 .toStdString());
+}
 
 void NumericEdit::commitText() {
     const QString typed = text();
@@ -83,6 +95,10 @@ void NumericEdit::commitText() {
     if (!parseNumber(typed, parsed)) {
         setText(committedText_);
         throw toolkit::Exception(QStringLiteral("'%1' is not a valid number").arg(typed).toStdString());
+    }
+    if (!accepts(parsed)) {
+        setText(committedText_);
+        requireAccepted(parsed, typed.trimmed());
     }
     setValue(parsed);
 }

@@ -20,9 +20,17 @@
 // raises toolkit::Exception ("'abc' is not a valid number"), which the event override
 // hands to the default error handler.
 //
+// The accepted range (unbounded unless set) is the range of values the box's users can
+// work with. A typed value outside it, or an arrow step that would leave it, is refused
+// the same way: the box keeps its value and shows it again, and toolkit::Exception names
+// the value and the range ("'1e19' is out of range: enter a value from -2147483648 to
+// 2147483647"). Program writes are not checked.
+//
 // onChange fires on every key press in the box, before the key acts, so a handler sees
 // the old value and text (for Enter: before the commit, which itself fires no onChange).
 // It never fires for program writes.
+
+#include <cmath>
 
 #include <QFlags>
 #include <QLineEdit>
@@ -45,7 +53,8 @@ public:
     void setValue(double value);
 
     // The value rounded to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4).
-    // Raises toolkit::EInvalidOp when the rounded value does not fit an int.
+    // Beyond 32 bits the low 32 bits of the 64-bit integer are kept; toolkit::EInvalidOp
+    // beyond 64 bits.
     int valueAsInt() const;
     // Writes the value without clamping.
     void setValueAsInt(int value);
@@ -58,6 +67,13 @@ public:
     void setMaxValue(double value) { maxValue_ = value; }
     EditOptions options() const { return options_; }
     void setOptions(EditOptions options) { options_ = options; }
+
+    void setAcceptedRange(double lowest, double highest);
+    double lowest() const { return lowest_; }
+    double highest() const { return highest_; }
+    bool accepts(double value) const { return value >= lowest_ && value <= highest_; }
+    // Throws the refusal for `value`, named as `text`, when the range does not hold it.
+    void requireAccepted(double value, const QString& text) const;
 
     QString formatStr() const { return formatStr_; }
     // Re-shows the value through the new pattern (no event: the value did not change).
@@ -84,6 +100,8 @@ private:
     void store(double value);
 
     double value_ = 0.0;
+    double lowest_ = -HUGE_VAL;
+    double highest_ = HUGE_VAL;
     double minValue_ = 0.0;
     double maxValue_ = 0.0;
     EditOptions options_;

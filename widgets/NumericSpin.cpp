@@ -1,6 +1,7 @@
 #include "NumericSpin.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -84,7 +85,9 @@ QWidget* NumericSpin::downArrow() const { return down_; }
 void NumericSpin::step(int direction) {
     if (isReadOnly()) return;
     commitText();
-    setValue(value() + direction * increment_);
+    const double next = value() + direction * increment_;
+    requireAccepted(next, QLocale::c().toString(next, 'g', QLocale::FloatingPointShortest));
+    setValue(next);
     toolkit::fire(onChange, this);
 }
 

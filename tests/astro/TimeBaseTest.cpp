@@ -107,12 +107,17 @@ TEST(TimeBase, LongitudeEastWrapsPast24) {
 // The whole turns taken off the local sidereal time are a 32-bit integer: a longitude
 // whose turns do not fit has no local sidereal time.
 TEST(TimeBase, LocalSiderealTimeOfAnExtremeLongitude) {
-    PinnedClock clock(2020, 5, 26, 12);
     // Turns are longitude / 360: 7.7e11 degrees is still 2.14e9 turns, 7.8e11 is 2.17e9.
-    for (float lon : {1e10f, -1e10f, 7.7e11f, -7.7e11f}) {
-        const float lst = GetLSiderealTime(lon);
-        EXPECT_TRUE(lst >= 0 && lst < 24) << lon << " gives " << lst;
+    // The largest longitude a box accepts has a sidereal time at every instant of the day.
+    const float largest = toolkit::toSingle(MaxSiderealLongitude);
+    for (int minute = 0; minute < 24 * 60; minute += 10) {
+        PinnedClock clock(2020, 5, 26, minute / 60, minute % 60);
+        for (float lon : {1e10f, -1e10f, largest, -largest}) {
+            const float lst = GetLSiderealTime(lon);
+            EXPECT_TRUE(lst >= 0 && lst <= 24) << lon << " gives " << lst << " at minute " << minute;
+        }
     }
+    PinnedClock clock(2020, 5, 26, 12);
     for (float lon : {7.8e11f, -7.8e11f, 1e30f, HUGE_VALF, -HUGE_VALF, std::nanf("")})
         EXPECT_THROW(GetLSiderealTime(lon), toolkit::EInvalidOp) << lon;
 }

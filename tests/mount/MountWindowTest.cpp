@@ -308,6 +308,10 @@ TEST_F(MountWindow, FailedReadsGiveTheFirstRunValues) {
          2, mtAzEl},
         {"longitude not a number", spoilLocation("Longitude", std::nan("")), 2, mtAzEl},
         {"latitude infinite", spoilLocation("Latitude", -HUGE_VAL), 2, mtAzEl},
+        // Values whose every later use fails: no sidereal time, no single-precision latitude.
+        {"longitude beyond the sidereal range", spoilLocation("Longitude", 7.8e11), 2, mtAzEl},
+        {"longitude west beyond the sidereal range", spoilLocation("Longitude", -7.8e11), 2, mtAzEl},
+        {"latitude beyond the single range", spoilLocation("Latitude", 1e39), 2, mtAzEl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -291,16 +291,18 @@ TEST_F(Program, AStarAboveTheDeclinationLimit) {
     EXPECT_EQ(frmClock->nlStarDEC->valueText(), QStringLiteral("89° 59' 56.4\""));
 }
 
-TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsReported) {
+TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsRefused) {
     startProgram();
     frmSkyMap->setStarRa(3);
     frmSkyMap->setStarDEC(10);
     const float ra = frmSkyMap->StarRa();
+    const QString shown = frmClock->nsStarEl->text();
     frmClock->nsStarEl->setFocus();
     frmClock->nsStarEl->selectAll();
     QTest::keyClicks(frmClock->nsStarEl, "1e39");
     QTest::keyClick(frmClock->nsStarEl, Qt::Key_Return);
-    EXPECT_EQ(reportedErrors(), QStringList{"Floating point overflow"});
+    EXPECT_EQ(reportedErrors(), QStringList{"'1e39' is out of range: enter a value from -3.4e+38 to 3.4e+38"});
+    EXPECT_EQ(frmClock->nsStarEl->text(), shown);
     EXPECT_EQ(frmSkyMap->StarRa(), ra);
 }
 

@@ -8,7 +8,10 @@
 #include <QTimer>
 
 #include "Application.h"
+#include "ErrorHandler.h"
 #include "MessageBox.h"
+#include "MessageBoxes.h"
+#include "QtPrinters.h"
 
 using namespace toolkit;
 
@@ -60,4 +63,25 @@ TEST(MessageBox, EachLineIsShownWhole) {
     EXPECT_FALSE(seen.wraps);
     EXPECT_EQ(seen.lines, QStringList({first, second}));
     EXPECT_EQ(seen.missingPixels, QList<int>({0, 0}));
+}
+
+// A failure that repeats while its box is open (the next tick of the same failure) opens
+// no second box; another failure meanwhile waits and has a box of its own afterwards.
+TEST(DefaultErrorHandler, OneBoxAtATimeAndEachTextOnce) {
+    int reportsInside = 0;
+    testing_support::MessageBoxes boxes([&](const QString&) {
+        if (reportsInside++ > 0) return;
+        reportError(QStringLiteral("Floating point overflow"));
+        reportError(QStringLiteral("Invalid floating point operation"));
+        reportError(QStringLiteral("Floating point overflow"));
+        reportError(QStringLiteral("Invalid floating point operation"));
+    });
+    reportError(QStringLiteral("Floating point overflow"));
+    EXPECT_EQ(boxes.texts, QStringList({"Floating point overflow", "Invalid floating point operation"}));
+    EXPECT_EQ(boxes.mostAtOnce, 1);
+
+    // Once every box is closed, the same text has a box again.
+    boxes.texts.clear();
+    reportError(QStringLiteral("Floating point overflow"));
+    EXPECT_EQ(boxes.texts, QStringList{"Floating point overflow"});
 }

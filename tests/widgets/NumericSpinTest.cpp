@@ -162,6 +162,47 @@ TEST_F(NumericSpinTest, HandlerFailureDuringAStepIsReportedAndEndsTheRepeat) {
     EXPECT_EQ(testing_support::reportedErrors(), QStringList{"Range check error"});
 }
 
+// A typed value or an arrow step outside the accepted range is refused: the box keeps its
+// value and text, fires no value change, and one report names the value. Both ends are
+// accepted; a held arrow stops at the refusal; program writes are not checked.
+TEST_F(NumericSpinTest, ValuesOutsideTheAcceptedRangeAreRefused) {
+    showSpin();
+    spin.setStartDelay(20);
+    spin.setInterval(20);
+    spin.setAcceptedRange(-10, 10);
+    const auto refused = [](const char* value) {
+        return QStringList{QStringLiteral("'%1' is out of range: enter a value from -10 to 10").arg(value)};
+    };
+    struct Case { const char* typed; double kept; };
+    for (const Case& c : {Case{"10", 10}, Case{"-10", -10}, Case{"10.5", -10}, Case{" -1e308 ", -10}}) {
+        SCOPED_TRACE(c.typed);
+        spin.selectAll();
+        QTest::keyClicks(&spin, c.typed);
+        QTest::keyClick(&spin, Qt::Key_Return);
+        EXPECT_EQ(spin.value(), c.kept);
+        EXPECT_EQ(spin.text(), spin.formattedText());
+    }
+    EXPECT_EQ(testing_support::reportedErrors(), refused("10.5") + refused("-1e308"));
+
+    // From the lower end, one step further down; from the upper end, a held arrow.
+    testing_support::reportedErrors().clear();
+    log.clear();
+    QTest::keyClick(&spin, Qt::Key_Down);
+    EXPECT_EQ(spin.value(), -10.0);
+    spin.setValue(10);
+    log.clear();
+    QWidget* up = spin.upArrow();
+    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QTest::qWait(150);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    EXPECT_EQ(spin.value(), 10.0);
+    EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
+    EXPECT_EQ(testing_support::reportedErrors(), refused("-11") + refused("11"));
+
+    spin.setValue(1e6);
+    EXPECT_EQ(spin.value(), 1e6);
+}
+
 TEST_F(NumericSpinTest, ArrowsSitAtTheRightEdgeOneAboveTheOther) {
     showSpin();
     const QRect up = spin.upArrow()->geometry();

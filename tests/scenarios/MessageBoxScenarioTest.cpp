@@ -1,0 +1,284 @@
+// The whole program with its real message boxes: the clock goes on under a box, and no
+// value the operator can type makes the program show an error at every tick or refuse to
+// end.
+
+#include <climits>
+#include <memory>
+
+#include <QDate>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTest>
+
+#include "DateTime.h"
+#include "Formatting.h"
+#include "Hints.h"
+#include "MessageBoxes.h"
+#include "PaintCounter.h"
+#include "ProgramFixture.h"
+#include "QtPrinters.h"
+#include "ScopedTimeZone.h"
+#include "uTime.h"
+
+using testing_support::MessageBoxes;
+using testing_support::ProgramFixture;
+using testing_support::ScopedTimeZone;
+using testing_support::systemTime;
+
+namespace {
+
+// Types a text into a box as an operator does and commits it with Enter.
+void typeInto(widgets::NumericEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QString refusal(const QString& typed, const char* range) {
+    return QStringLiteral("'%1' is out of range: enter a value from %2").arg(typed, QString::fromLatin1(range));
+}
+
+// Counts the ticks a timer delivers from the message loop.
+int* countTicks(toolkit::Timer* timer) {
+    auto count = std::make_shared<int>(0);
+    toolkit::NotifyEvent handler = timer->onTimer;
+    timer->onTimer = [count, handler](QObject* sender) {
+        ++*count;
+        handler(sender);
+    };
+    return count.get(); // the handler keeps it alive as long as the timer
+}
+
+} // namespace
+
+class UnderABox : public ProgramFixture {};
+
+// Help Using, opened with the keyboard, shows its box. While it is open the local-time
+// display repaints by itself and the refresh tick runs, each at the present instant:
+// local midnight in Berlin passes under the box while UTC is still on the same day.
+TEST_F(UnderABox, TheClockGoesOnUnderTheHelpMessage) {
+    const ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    startProgram();
+    auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(systemTime(2020, 5, 26, 21, 59, 58)));
+    toolkit::setUtcSource([now] { return *now; });
+    showWindow(frmClock);
+    frmClock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+    QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton); // the clock follows the sky map's star
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 3000));
+    const float ra = frmClock->StarRa(), dec = frmClock->StarDEC();
+    const QString may26 = QLocale::system().toString(QDate(2020, 5, 26), QLocale::ShortFormat);
+    const QString may27 = QLocale::system().toString(QDate(2020, 5, 27), QLocale::ShortFormat);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may26; }, 3000));
+
+    testing_support::PaintCounter paints;
+    frmClock->abclockLocalTime->installEventFilter(&paints);
+    bool displayMovedOn = false, tickMovedOn = false;
+    float raUnderTheBox = 0, decUnderTheBox = 0;
+    MessageBoxes boxes([&](const QString&) {
+        // The display repaints under the box at 23:59:58, then the clock moves on.
+        const int paintsBefore = paints.paints;
+        if (!QTest::qWaitFor([&] { return paints.paints > paintsBefore; }, 3000)) return;
+        *now += 5000; // 22:00:03 UTC, 00:00:03 on 27 May in Berlin
+        const QString utc = toolkit::dateTimeToString(toolkit::toDateTime(systemTime(2020, 5, 26, 22, 0, 3)));
+        displayMovedOn = QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may27; }, 3000);
+        tickMovedOn = QTest::qWaitFor([&] { return frmClock->meUTC->text() == utc; }, 3000);
+        raUnderTheBox = frmClock->StarRa();
+        decUnderTheBox = frmClock->StarDEC();
+    });
+    QTest::keyClick(frmClock, Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(frmClock->mnuHelp, Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty() && boxes.mostAtOnce > 0; }, 3000));
+
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("/locate/locate.html "))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(displayMovedOn) << "the local-time display still shows "
+                                << toolkit::hintOf(frmClock->abclockLocalTime).toStdString();
+    EXPECT_TRUE(tickMovedOn) << "the UTC box still shows " << frmClock->meUTC->text().toStdString();
+    EXPECT_NEAR(raUnderTheBox, ra, 0.5 / 3600);
+    EXPECT_NEAR(decUnderTheBox, dec, 5.0 / 3600);
+}
+
+// Each of these values, typed and committed, would make every later tick, the search or
+// the close fail. Each is refused at once, with one box that names it, and the box keeps
+// its value; the ticks and the close that follow report nothing.
+TEST_F(UnderABox, AValueNoTickCouldUseIsRefusedOnce) {
+    startProgram();
+    frmSkyMap->swSearch->setChecked(true);
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+    ASSERT_TRUE(frmClock->tmrSearch->enabled());
+
+    const char* whole = "-2147483648 to 2147483647";
+    const char* single = "-3.4e+38 to 3.4e+38";
+    const char* sidereal = "-7.7e+11 to 7.7e+11";
+    const QString fortyDigits = QStringLiteral("1234567890123456789012345678901234567890");
+    struct Case {
+        const char* what;
+        widgets::NumericEdit* box;
+        QString typed;
+        const char* range;
+    };
+    const Case cases[] = {
+        {"zone width beyond 64 bits", frmMount->nsZoneWidth, "9.3e18", whole},
+        {"zone width 1e19", frmMount->nsZoneWidth, "1e19", whole},
+        {"zone width 1e308", frmMount->nsZoneWidth, "1e308", whole},
+        {"zone width -1e308", frmMount->nsZoneWidth, "-1e308", whole},
+        {"zone width of forty digits", frmMount->nsZoneWidth, fortyDigits, whole},
+        {"zone width just beyond 32 bits", frmMount->nsZoneWidth, "2147483648", whole},
+        {"El Stop 1e308", frmMount->nsElStop, "1e308", whole},
+        {"El Stop of forty digits", frmMount->nsElStop, fortyDigits, whole},
+        {"El Stop just beyond 32 bits", frmMount->nsElStop, "2147483648", whole},
+        {"El Start -1e308", frmMount->nsElStart, "-1e308", whole},
+        {"El Start just beyond 32 bits", frmMount->nsElStart, "-2147483649", whole},
+        {"longitude without a sidereal time", frmMount->nsLongitude, "7.8e11", sidereal},
+        {"longitude west without a sidereal time", frmMount->nsLongitude, "-1e12", sidereal},
+        {"latitude beyond the single range", frmMount->nsLatitude, "1e39", single},
+        {"star finder El 1e308", frmClock->nsStarEl, "1e308", single},
+        {"star finder El -1e308", frmClock->nsStarEl, "-1e308", single},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The star finder's El matters with the clock stopped: the search steers by it.
+        const bool stopped = c.box == frmClock->nsStarEl;
+        if (stopped != !frmClock->btnStart->down()) QTest::mouseClick(frmClock->btnStart, Qt::LeftButton);
+        const QString shown = c.box->text();
+        const double value = c.box->value();
+        const float longitude = frmMount->Longitude(), latitude = frmMount->Latitude();
+
+        MessageBoxes boxes;
+        typeInto(c.box, c.typed);
+        EXPECT_EQ(c.box->text(), shown);
+        EXPECT_EQ(c.box->value(), value);
+        EXPECT_EQ(frmMount->Longitude(), longitude);
+        EXPECT_EQ(frmMount->Latitude(), latitude);
+        // What the timers and Exit would do next, each reported as the message loop does.
+        toolkit::guarded([] { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); });
+        toolkit::guarded([] { frmClock->tmrSearchTimer(frmClock->tmrSearch); });
+        toolkit::guarded([] { frmMount->FormClose(frmMount); });
+        EXPECT_EQ(boxes.texts, QStringList{refusal(c.typed, c.range)});
+        EXPECT_EQ(boxes.mostAtOnce, 1);
+    }
+}
+
+// The largest values the boxes accept are used by every tick and come back after a
+// restart as they were shown; an arrow step beyond them is refused like a typed value.
+TEST_F(UnderABox, TheLargestAcceptedValuesWorkAndComeBack) {
+    startProgram();
+    frmSkyMap->swSearch->setChecked(true);
+    {
+        MessageBoxes boxes;
+        typeInto(frmMount->nsElStart, "-2147483648");
+        typeInto(frmMount->nsElStop, "2147483647");
+        typeInto(frmMount->nsZoneWidth, "-2147483648");
+        typeInto(frmMount->nsLongitude, "7.7e11");
+        typeInto(frmClock->nsStarEl, "3.4e38");
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        frmMount->nsElStop->setFocus();
+        QTest::keyClick(frmMount->nsElStop, Qt::Key_Up);
+        EXPECT_EQ(boxes.texts, QStringList{refusal("2147483648", "-2147483648 to 2147483647")});
+        EXPECT_EQ(frmMount->nsElStop->value(), 2147483647.0);
+
+        boxes.texts.clear();
+        toolkit::guarded([] { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); });
+        ASSERT_TRUE(frmClock->tmrSearch->enabled());
+        toolkit::guarded([] { frmClock->tmrSearchTimer(frmClock->tmrSearch); });
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        EXPECT_TRUE(frmClock->close());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+    }
+    restartProgram();
+    EXPECT_EQ(frmMount->nsElStart->text(), "-2147483648.0");
+    EXPECT_EQ(frmMount->nsElStop->text(), "2147483647.0");
+    EXPECT_EQ(frmMount->nsZoneWidth->text(), "-2147483648");
+    EXPECT_EQ(frmMount->Longitude(), 7.7e11f);
+    EXPECT_EQ(frmMount->getElStart(), -2147483648.0f);
+    EXPECT_EQ(frmMount->getElStop(), 2147483648.0f); // 2147483647 as a single
+}
+
+// A zone width typed during a search, Enter, the box dismissed: the search goes on with
+// no further box, and Exit ends the program with every value saved as it was shown.
+TEST_F(UnderABox, ExitAfterARefusedWidthDuringASearch) {
+    startProgram();
+    showWindow(frmClock);
+    int* refreshTicks = countTicks(frmClock->tmrRefresh);
+    int* searchTicks = countTicks(frmClock->tmrSearch);
+    int ended = -1;
+    MessageBoxes boxes;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
+        QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton);
+        if (!QTest::qWaitForWindowExposed(frmSkyMap)) ADD_FAILURE() << "no sky map";
+        QTest::mouseClick(frmSkyMap->swSearch, Qt::LeftButton);
+        if (!QTest::qWaitFor([] { return frmClock->tmrSearch->enabled(); }, 3000)) ADD_FAILURE() << "no search";
+
+        typeInto(frmMount->nsZoneWidth, "1e19");
+        const int refreshed = *refreshTicks, searched = *searchTicks;
+        if (!QTest::qWaitFor([&] { return *refreshTicks >= refreshed + 2 && *searchTicks >= searched + 10; }, 5000))
+            ADD_FAILURE() << "the timers stopped";
+        QMenuBar* bar = frmClock->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuExit).center());
+    });
+    const QObject watchdog; // Exit refused: the run ends here instead
+    QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(99); });
+    ended = toolkit::Application::instance().run();
+
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(boxes.texts, QStringList{refusal("1e19", "-2147483648 to 2147483647")});
+    EXPECT_EQ(boxes.mostAtOnce, 1);
+    const QString width = frmMount->nsZoneWidth->text();
+    const QString centre = frmMount->neZoneCenter->text();
+    const QString elStart = frmMount->nsElStart->text(), elStop = frmMount->nsElStop->text();
+    toolkit::Registry reg;
+    ASSERT_TRUE(reg.openKey(KOVANetMountKey, false));
+    EXPECT_EQ(QString::number(reg.readInteger("ZoneWidth")), width);
+    EXPECT_EQ(QString::number(reg.readInteger("ZoneCenter")), centre);
+    EXPECT_EQ(QString::number(reg.readInteger("ElStart")) + ".0", elStart);
+    EXPECT_EQ(QString::number(reg.readInteger("ElStop")) + ".0", elStop);
+    EXPECT_EQ(reg.readFloat("Longitude"), double(frmMount->Longitude()));
+    reg.closeKey();
+    ASSERT_TRUE(reg.openKey(KOVANetClockKey, false));
+    EXPECT_EQ(reg.readFloat("StarEl"), double(frmClock->StarEl()));
+}
+
+// The zone centre's arrows at the ends of the 32-bit range: the read-out and the saved
+// centre keep the low 32 bits of the whole degrees, and nothing is undefined.
+TEST_F(UnderABox, ZoneCentreArrowsAtThe32BitEnds) {
+    struct Case {
+        int stored;
+        bool up;
+        const char* shown;
+        int saved;
+    };
+    const Case cases[] = {{INT_MAX, true, "-2147483648", INT_MIN}, {INT_MIN, false, "2147483647", INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            toolkit::Registry reg;
+            reg.openKey(KOVANetMountKey, true);
+            for (const char* name : {"MountType", "ZoneWidth", "ElStart"}) reg.writeInteger(name, 0);
+            reg.writeInteger("ZoneCenter", c.stored);
+            reg.writeInteger("ElStop", 90);
+            reg.writeString("GridSquare", "DM12jw");
+            reg.writeFloat("Longitude", 10);
+            reg.writeFloat("Latitude", 50);
+            reg.closeKey();
+        }
+        startProgram();
+        MessageBoxes boxes;
+        QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMount));
+        widgets::SpinButton* arrows = frmMount->spinZoneCenter;
+        const QPoint arrow(arrows->width() / 2, c.up ? arrows->height() / 4 : arrows->height() * 3 / 4);
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, arrow);
+        EXPECT_EQ(frmMount->neZoneCenter->text(), c.shown);
+        EXPECT_EQ(frmMount->getAzStart(), float(c.saved));
+        frmSkyMap->DrawSearchArea();
+        EXPECT_TRUE(frmClock->close());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        toolkit::Registry reg;
+        ASSERT_TRUE(reg.openKey(KOVANetMountKey, false));
+        EXPECT_EQ(reg.readInteger("ZoneCenter"), c.saved);
+        stopProgram();
+    }
+}
