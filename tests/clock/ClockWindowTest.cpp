@@ -8,10 +8,12 @@
 #include "Events.h"
 #include "Formatting.h"
 #include "ProgramFixture.h"
+#include "Typing.h"
 #include "uTime.h"
 
 using testing_support::ProgramFixture;
 using testing_support::reportedErrors;
+using testing_support::typeInto;
 
 namespace {
 
@@ -50,13 +52,6 @@ SavedClock readClockKey() {
     return v;
 }
 
-// Types a text into a box and commits it with Enter, as the operator does.
-void typeInto(widgets::NumericEdit* box, const char* text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, QString::fromLatin1(text));
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 } // namespace
 

@@ -18,22 +18,17 @@
 #include "ProgramFixture.h"
 #include "QtPrinters.h"
 #include "ScopedTimeZone.h"
+#include "Typing.h"
 #include "uTime.h"
 
 using testing_support::MessageBoxes;
 using testing_support::ProgramFixture;
 using testing_support::ScopedTimeZone;
 using testing_support::systemTime;
+using testing_support::typeInto;
 
 namespace {
 
-// Types a text into a box as an operator does and commits it with Enter.
-void typeInto(widgets::NumericEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 QString refusal(const QString& typed, const char* range) {
     return QStringLiteral("'%1' is out of range: enter a value from %2").arg(typed, QString::fromLatin1(range));

@@ -15,10 +15,12 @@
 #include "Hints.h"
 #include "MessageBox.h"
 #include "ProgramFixture.h"
+#include "Typing.h"
 #include "uTime.h"
 
 using testing_support::ProgramFixture;
 using testing_support::reportedErrors;
+using testing_support::typeInto;
 
 namespace {
 
@@ -39,13 +41,6 @@ QPoint pixelOf(float az, float el) {
     return {x, y};
 }
 
-// Types a text into a box and commits it with Enter.
-void typeInto(widgets::NumericEdit* box, const char* text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, QString::fromLatin1(text));
-    QTest::keyClick(box, Qt::Key_Return);
-}
 
 // The sky map's star in azimuth and elevation now.
 std::pair<float, float> skyMapStarAzEl() {
