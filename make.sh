@@ -9,8 +9,19 @@ PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbe
 # The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves.
 TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8)
 
-SUDO=()
-[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+# Root's work (installing packages, generating locales): through sudo for anyone else, and
+# only when there is some, so that a user without sudo builds and tests on a ready machine.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "make.sh: needs root or sudo for: $*" >&2
+    return 1
+  fi
+}
+
 
 install_missing() {
   local missing=() p
@@ -19,8 +30,8 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  "${SUDO[@]}" apt-get update
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 generate_test_locales() {
@@ -31,9 +42,9 @@ generate_test_locales() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Generating locales: ${missing[*]}"
   for l in "${missing[@]}"; do
-    grep -qxF "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+    grep -qxF "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   done
-  "${SUDO[@]}" locale-gen --keep-existing
+  as_root locale-gen --keep-existing
 }
 
 build() {
