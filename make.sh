@@ -6,8 +6,9 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev fonts-liberation2
           tzdata locales)
-# The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves.
-TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8)
+# The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves;
+# they run again under a locale whose date and time texts are wider than the C locale's.
+TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8 ja_JP.UTF-8)
 
 # Root's work (installing packages, generating locales): through sudo for anyone else, and
 # only when there is some, so that a user without sudo builds and tests on a ready machine.
@@ -21,7 +22,6 @@ as_root() {
     return 1
   fi
 }
-
 
 install_missing() {
   local missing=() p
@@ -77,6 +77,8 @@ case "${1:-}" in
     (cd build && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
     echo "Again under a locale with a comma as decimal separator:"
     (cd build && LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    echo "Again under a locale with wider date and time texts:"
+    (cd build && LC_ALL=ja_JP.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
     echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
     sanitize
     ;;
