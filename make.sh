@@ -52,11 +52,12 @@ build() {
   cmake --build build -j "$(nproc)"
 }
 
-# AddressSanitizer (leaks included, nothing suppressed) and UndefinedBehaviorSanitizer;
-# the first report ends the program, so the test fails. The build needs the options too:
-# it runs the test programs to list their tests.
+# AddressSanitizer (leaks included; suppressed only in the libraries tools/lsan.supp names,
+# none of ours) and UndefinedBehaviorSanitizer; the first report ends the program, so the
+# test fails. The build needs the options too: it runs the test programs to list their tests.
 sanitize() {
   export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
         -DKOVA_SANITIZE=ON -DKOVA_BENCHMARKS=OFF
