@@ -49,18 +49,18 @@ inline NamespaceRun rerunInOwnNamespace() {
         return run;
     }
     exe[std::size_t(length)] = '\0';
-    const std::string filter = "--gtest_filter=" + name;
-    const std::string color = "--gtest_color=no";
-    std::vector<char*> argv{exe.data(), const_cast<char*>(filter.c_str()), const_cast<char*>(color.c_str()), nullptr};
+    // The child's Google Test settings are these alone (none from the environment: no XML
+    // file, no shard of the parent's run), so its closing lines read as expected below.
+    std::vector<std::string> args{exe.data(), "--gtest_filter=" + name, "--gtest_color=no", "--gtest_brief=0",
+                                  "--gtest_print_time=1", "--gtest_repeat=1"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
-    // The child reports to no XML file and into no shard of the parent's run.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
-        const std::string key = entry.substr(0, entry.find('='));
-        if (key == "GTEST_OUTPUT" || key == "GTEST_FILTER" || key.rfind("GTEST_SHARD", 0) == 0 ||
-            key == "GTEST_TOTAL_SHARDS" || key == ownNamespaceVariable)
-            continue;
+        if (entry.rfind("GTEST_", 0) == 0 || entry.rfind(std::string(ownNamespaceVariable) + "=", 0) == 0) continue;
         env.push_back(entry);
     }
     env.push_back(std::string(ownNamespaceVariable) + "=1");
@@ -75,13 +75,20 @@ inline NamespaceRun rerunInOwnNamespace() {
 
     int output[2];
     int failure[2]; // closed by a successful exec; otherwise carries the failed step and errno
-    if (::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(failure, O_CLOEXEC) != 0) {
+    if (::pipe2(output, O_CLOEXEC) != 0) {
         run.output = std::string("pipe: ") + std::strerror(errno);
+        return run;
+    }
+    if (::pipe2(failure, O_CLOEXEC) != 0) {
+        run.output = std::string("pipe: ") + std::strerror(errno);
+        ::close(output[0]);
+        ::close(output[1]);
         return run;
     }
     const pid_t child = ::fork();
     if (child < 0) {
         run.output = std::string("fork: ") + std::strerror(errno);
+        for (int fd : {output[0], output[1], failure[0], failure[1]}) ::close(fd);
         return run;
     }
     if (child == 0) {
