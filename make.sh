@@ -6,11 +6,22 @@ cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev fonts-liberation2
           tzdata locales)
-# The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves.
-TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8)
+# The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves;
+# they run again under a locale whose date and time texts are wider than the C locale's.
+TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8 ja_JP.UTF-8)
 
-SUDO=()
-[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+# Root's work (installing packages, generating locales): through sudo for anyone else, and
+# only when there is some, so that a user without sudo builds and tests on a ready machine.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "make.sh: needs root or sudo for: $*" >&2
+    return 1
+  fi
+}
 
 install_missing() {
   local missing=() p
@@ -19,8 +30,8 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  "${SUDO[@]}" apt-get update
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 generate_test_locales() {
@@ -31,9 +42,9 @@ generate_test_locales() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Generating locales: ${missing[*]}"
   for l in "${missing[@]}"; do
-    grep -qxF "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${SUDO[@]}" tee -a /etc/locale.gen >/dev/null
+    grep -qxF "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   done
-  "${SUDO[@]}" locale-gen --keep-existing
+  as_root locale-gen --keep-existing
 }
 
 build() {
@@ -41,11 +52,12 @@ build() {
   cmake --build build -j "$(nproc)"
 }
 
-# AddressSanitizer (leaks included, nothing suppressed) and UndefinedBehaviorSanitizer;
-# the first report ends the program, so the test fails. The build needs the options too:
-# it runs the test programs to list their tests.
+# AddressSanitizer (leaks included; suppressed only in the libraries tools/lsan.supp names,
+# none of ours) and UndefinedBehaviorSanitizer; the first report ends the program, so the
+# test fails. The build needs the options too: it runs the test programs to list their tests.
 sanitize() {
   export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG" \
         -DKOVA_SANITIZE=ON -DKOVA_BENCHMARKS=OFF
@@ -66,6 +78,8 @@ case "${1:-}" in
     (cd build && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure)
     echo "Again under a locale with a comma as decimal separator:"
     (cd build && LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+    echo "Again under a locale with wider date and time texts:"
+    (cd build && LC_ALL=ja_JP.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
     echo "Again under AddressSanitizer and UndefinedBehaviorSanitizer:"
     sanitize
     ;;

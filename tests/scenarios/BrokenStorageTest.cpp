@@ -12,13 +12,17 @@
 #include <unistd.h>
 
 #include "ErrorHandler.h"
+#include "OwnNamespace.h"
 #include "ProgramFixture.h"
 #include "StorageFaults.h"
 
 using testing_support::FullFileSystem;
+using testing_support::insideOwnNamespace;
+using testing_support::NamespaceRun;
 using testing_support::ProgramFixture;
 using testing_support::ReadOnlyFolder;
 using testing_support::reportedErrors;
+using testing_support::rerunInOwnNamespace;
 
 namespace {
 
@@ -52,6 +56,14 @@ QByteArray contentOf(const QString& path) {
 
 class BrokenStorage : public ProgramFixture {
 protected:
+    struct Case {
+        const char* what;
+        bool withFile;
+        // Breaks the storage; false when the fault could not be made.
+        std::function<bool(std::unique_ptr<ReadOnlyFolder>&, std::unique_ptr<FullFileSystem>&)> breakIt;
+        const char* reason;
+    };
+
     QString folder() const { return QFileInfo(registryFile()).path(); }
 
     // A valid clock key and no mount key, as a first run that never closed leaves it.
@@ -64,30 +76,61 @@ protected:
         reg.writeInteger("Top", 130);
         reg.closeKey();
     }
+
+    void startOnBrokenStorage(const Case& c);
 };
 
+void BrokenStorage::startOnBrokenStorage(const Case& c) {
+    SCOPED_TRACE(c.what);
+    QDir(folder()).removeRecursively();
+    QFile::remove(folder());
+    QDir().mkpath(folder());
+    if (c.withFile) writeClockKeyOnly();
+    std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
+    std::unique_ptr<FullFileSystem> fullFileSystem;
+    if (!c.breakIt(readOnlyFolder, fullFileSystem)) {
+        ADD_FAILURE() << "the fault could not be made";
+        return;
+    }
+    const QByteArray before = contentOf(registryFile());
+    const bool wasFolder = QFileInfo(registryFile()).isDir();
+
+    reportedErrors().clear();
+    {
+        ModalReports reports;
+        startProgram();
+        // Every step of both creation handlers ran.
+        EXPECT_TRUE(frmClock->caption().endsWith(" (64 Bit)")) << frmClock->caption().toStdString();
+        EXPECT_TRUE(frmClock->tmrRefresh->enabled());
+        EXPECT_TRUE(frmClock->pnlAzEl->isEnabled());
+        EXPECT_TRUE(frmClock->lblDayLight->text().endsWith(" Time"));
+        EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
+        EXPECT_EQ(frmClock->left(), c.withFile ? 120 : 100);
+        EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
+        EXPECT_TRUE(reportedErrors().isEmpty()) << "reported before the message loop ran";
+
+        QTest::qWait(1300); // the message loop: the held-back report, and a tick
+        EXPECT_EQ(reports.beforeAllWindows, 0);
+    }
+    ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
+    const QString report = reportedErrors().first();
+    EXPECT_TRUE(report.contains(registryFile())) << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QString::fromUtf8(c.reason))) << report.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d\.\d\d$)").match(frmClock->meLST->text()).hasMatch())
+        << "no tick: " << frmClock->meLST->text().toStdString();
+
+    // Closing keeps the rule: the failed save is shown and the program goes on.
+    EXPECT_FALSE(frmClock->close());
+    EXPECT_EQ(reportedErrors().size(), 2);
+    EXPECT_EQ(contentOf(registryFile()), before);
+    EXPECT_EQ(QFileInfo(registryFile()).isDir(), wasFolder);
+    stopProgram();
+}
+
 TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
-    struct Case {
-        const char* what;
-        bool withFile;
-        // Breaks the storage; false when this machine cannot make the fault.
-        std::function<bool(std::unique_ptr<ReadOnlyFolder>&, std::unique_ptr<FullFileSystem>&)> breakIt;
-        const char* reason;
-    };
     auto readOnly = [this](auto& ro, auto&) {
         ro = std::make_unique<ReadOnlyFolder>(folder().toStdString());
         return ro->holds();
-    };
-    auto full = [this](auto&, auto& fs) {
-        const QByteArray before = contentOf(registryFile());
-        QDir(folder()).removeRecursively();
-        fs = std::make_unique<FullFileSystem>(folder().toStdString());
-        if (!fs->mounted()) return false;
-        if (!before.isEmpty()) {
-            QFile f(registryFile());
-            if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size()) return false;
-        }
-        return fs->fill();
     };
     auto replaceFile = [this](std::function<bool(const std::string&)> make) {
         return [this, make](auto&, auto&) {
@@ -98,8 +141,6 @@ TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
     const Case cases[] = {
         {"read-only folder with a file", true, readOnly, "Permission denied"},
         {"read-only folder without a file", false, readOnly, "Permission denied"},
-        {"full file system with a file", true, full, "No space left on device"},
-        {"full file system, first run", false, full, "No space left on device"},
         {"registry.reg a folder", false,
          replaceFile([](const std::string& f) { return ::mkdir(f.c_str(), 0755) == 0; }), "Is a directory"},
         {"registry.reg a symlink loop", false,
@@ -120,49 +161,40 @@ TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
          "Not a directory"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QDir(folder()).removeRecursively();
-        QFile::remove(folder());
-        QDir().mkpath(folder());
-        if (c.withFile) writeClockKeyOnly();
-        std::unique_ptr<ReadOnlyFolder> readOnlyFolder;
-        std::unique_ptr<FullFileSystem> fullFileSystem;
-        if (!c.breakIt(readOnlyFolder, fullFileSystem)) {
-            ADD_FAILURE() << "this machine cannot make the fault (it needs root for the full file system)";
-            continue;
-        }
+        startOnBrokenStorage(c);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(BrokenStorage, OnAFullFileSystemTheProgramStartsFullyTicksAndReportsTheStorageOnce) {
+    if (!FullFileSystem::allowed()) {
+        // An ordinary user mounts as root of a user namespace of its own.
+        ASSERT_FALSE(insideOwnNamespace()) << "no tmpfs can be mounted even in a namespace of its own";
+        const NamespaceRun run = rerunInOwnNamespace();
+        if (!run.started)
+            GTEST_SKIP() << "needs the right to mount a tmpfs, which this process has not, nor can it have a "
+                            "user namespace of its own ("
+                         << run.output << ")";
+        EXPECT_TRUE(run.passed) << "in a namespace of its own:\n" << run.output;
+        return;
+    }
+    auto full = [this](auto&, auto& fs) {
         const QByteArray before = contentOf(registryFile());
-        const bool wasFolder = QFileInfo(registryFile()).isDir();
-
-        reportedErrors().clear();
-        {
-            ModalReports reports;
-            startProgram();
-            // Every step of both creation handlers ran.
-            EXPECT_TRUE(frmClock->caption().endsWith(" (64 Bit)")) << frmClock->caption().toStdString();
-            EXPECT_TRUE(frmClock->tmrRefresh->enabled());
-            EXPECT_TRUE(frmClock->pnlAzEl->isEnabled());
-            EXPECT_TRUE(frmClock->lblDayLight->text().endsWith(" Time"));
-            EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
-            EXPECT_EQ(frmClock->left(), c.withFile ? 120 : 100);
-            EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
-            EXPECT_TRUE(reportedErrors().isEmpty()) << "reported before the message loop ran";
-
-            QTest::qWait(1300); // the message loop: the held-back report, and a tick
-            EXPECT_EQ(reports.beforeAllWindows, 0);
+        QDir(folder()).removeRecursively();
+        fs = std::make_unique<FullFileSystem>(folder().toStdString());
+        if (!fs->mounted()) return false;
+        if (!before.isEmpty()) {
+            QFile f(registryFile());
+            if (!f.open(QIODevice::WriteOnly) || f.write(before) != before.size()) return false;
         }
-        ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
-        const QString report = reportedErrors().first();
-        EXPECT_TRUE(report.contains(registryFile())) << report.toStdString();
-        EXPECT_TRUE(report.endsWith(QString::fromUtf8(c.reason))) << report.toStdString();
-        EXPECT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d\.\d\d$)").match(frmClock->meLST->text()).hasMatch())
-            << "no tick: " << frmClock->meLST->text().toStdString();
-
-        // Closing keeps the rule: the failed save is shown and the program goes on.
-        EXPECT_FALSE(frmClock->close());
-        EXPECT_EQ(reportedErrors().size(), 2);
-        EXPECT_EQ(contentOf(registryFile()), before);
-        EXPECT_EQ(QFileInfo(registryFile()).isDir(), wasFolder);
-        stopProgram();
+        return fs->fill();
+    };
+    const Case cases[] = {
+        {"full file system with a file", true, full, "No space left on device"},
+        {"full file system, first run", false, full, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        startOnBrokenStorage(c);
+        if (HasFatalFailure()) return;
     }
 }

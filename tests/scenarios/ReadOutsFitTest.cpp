@@ -63,23 +63,31 @@ TEST_F(ReadOuts, TheWidestTextOfEveryStatusPanelFits) {
 
 TEST_F(ReadOuts, TheWidestTimesFitTheirBoxes) {
     startProgram();
-    // The UTC text follows the locale's date form: the widest month with a two-digit day.
-    QString widestUtc;
-    for (int month = 1; month <= 12; ++month) {
-        toolkit::TSystemTime st;
-        st.wYear = 2026;
-        st.wMonth = std::uint16_t(month);
-        st.wDay = 28;
-        st.wHour = 23;
-        st.wMinute = 59;
-        st.wSecond = 59;
-        const QString text = toolkit::dateTimeToString(toolkit::toDateTime(st));
-        if (frmClock->meUTC->fontMetrics().horizontalAdvance(text) >
-            frmClock->meUTC->fontMetrics().horizontalAdvance(widestUtc))
-            widestUtc = text;
+    // The UTC text follows the locale's date and time forms, so each locale is named here
+    // rather than taken from whoever runs the test: the C locale, the usual English one,
+    // a comma-decimal one and one with its own digits. In each, the widest month with a
+    // two-digit day.
+    for (const char* name : {"C", "en_US", "de_DE", "ps_AF"}) {
+        const QLocale locale{QString::fromLatin1(name)};
+        ASSERT_EQ(locale.name(), QString::fromLatin1(name)) << "Qt knows no locale " << name;
+        QString widestUtc;
+        for (int month = 1; month <= 12; ++month) {
+            toolkit::TSystemTime st;
+            st.wYear = 2026;
+            st.wMonth = std::uint16_t(month);
+            st.wDay = 28;
+            st.wHour = 23;
+            st.wMinute = 59;
+            st.wSecond = 59;
+            const QString text = toolkit::dateTimeToString(toolkit::toDateTime(st), locale);
+            if (frmClock->meUTC->fontMetrics().horizontalAdvance(text) >
+                frmClock->meUTC->fontMetrics().horizontalAdvance(widestUtc))
+                widestUtc = text;
+        }
+        EXPECT_TRUE(fits(frmClock->meUTC, widestUtc))
+            << name << ": " << widestUtc.toStdString() << " needs "
+            << frmClock->meUTC->fontMetrics().horizontalAdvance(widestUtc) << " of " << textRoom(frmClock->meUTC);
     }
-    EXPECT_TRUE(fits(frmClock->meUTC, widestUtc)) << widestUtc.toStdString() << " needs "
-        << frmClock->meUTC->fontMetrics().horizontalAdvance(widestUtc) << " of " << textRoom(frmClock->meUTC);
     for (QLineEdit* box : {frmClock->meGST, frmClock->meLST})
         EXPECT_TRUE(fits(box, QStringLiteral("23:59:59.99"))) << box->objectName().toStdString();
 }

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,16 @@
 
 namespace testing_support {
 
-// Makes a folder read-only for this thread, also when it runs as root: root writes into
-// any folder while it holds CAP_DAC_OVERRIDE, so that capability leaves the thread's
-// effective set (capabilities are per thread) until the object goes.
+// Makes a folder read-only for this thread, also for root: whoever holds CAP_DAC_OVERRIDE
+// (root, or a user given it) writes into any folder, so that capability leaves the
+// thread's effective set (capabilities are per thread) until the object goes.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
         ::chmod(folder_.c_str(), 0555);
-        if (::geteuid() != 0) return;
         header_ = {_LINUX_CAPABILITY_VERSION_3, 0};
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        if (!(saved_[0].effective & (1u << CAP_DAC_OVERRIDE))) return;
         __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
         lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
         lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
@@ -37,7 +39,7 @@ public:
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-    // False when the folder can still be written (a root without capset).
+    // False when the folder can still be written (the capability could not be dropped).
     bool holds() const {
         const std::string probe = folder_ + "/.probe";
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
@@ -55,7 +57,8 @@ private:
 };
 
 // A small tmpfs mounted on a folder and filled to the last block. Needs the right to
-// mount (root with CAP_SYS_ADMIN); mounted() says whether it was given.
+// mount (CAP_SYS_ADMIN: root, or the root of a user namespace of its own, see
+// OwnNamespace.h); mounted() says whether it was given.
 class FullFileSystem {
 public:
     explicit FullFileSystem(std::string folder) : folder_(std::move(folder)) {
@@ -69,6 +72,15 @@ public:
     FullFileSystem& operator=(const FullFileSystem&) = delete;
 
     bool mounted() const { return mounted_; }
+
+    // Whether this process may mount one at all, tried on a folder of its own.
+    static bool allowed() {
+        std::string folder = (std::filesystem::temp_directory_path() / "kova-mount-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return false;
+        const bool ok = FullFileSystem(folder).mounted();
+        ::rmdir(folder.c_str());
+        return ok;
+    }
 
     // Takes every free block; true when the file system ended up full.
     bool fill() {
