@@ -221,11 +221,24 @@ TEST_F(MountWindow, ElevationLimitChecks) {
 
 TEST_F(MountWindow, DraggingTheLowerHandPastTheUpperOne) {
     startProgram();
+    showWindow(frmMount);
     frmMount->nsElStop->setValue(60);
     beeps = 0;
-    frmMount->ndlElStart->setValue(70); // as a drag step writes it
+    const QPoint grip = frmMount->gElMinMax->gripPoint(frmMount->ndlElStart).toPoint();
+    QTest::mousePress(frmMount->gElMinMax, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(frmMount->gElMinMax, QPoint(grip.x(), -40)); // above the bar: 90
     EXPECT_EQ(frmMount->nsElStart->value(), toolkit::toDouble(60.0L - 0.1L));
     EXPECT_EQ(frmMount->ndlElStart->value(), frmMount->nsElStart->value());
+    EXPECT_EQ(frmMount->nsElStop->value(), 60.0);
+    EXPECT_EQ(beeps, 1);
+    QTest::mouseRelease(frmMount->gElMinMax, Qt::LeftButton, {}, QPoint(grip.x(), -40));
+    // Within the range the lower hand goes where it is dragged.
+    const QPoint back = frmMount->gElMinMax->gripPoint(frmMount->ndlElStart).toPoint();
+    QTest::mousePress(frmMount->gElMinMax, Qt::LeftButton, {}, back);
+    QTest::mouseMove(frmMount->gElMinMax, QPoint(back.x(), 400)); // below the bar: 0
+    QTest::mouseRelease(frmMount->gElMinMax, Qt::LeftButton, {}, QPoint(back.x(), 400));
+    EXPECT_EQ(frmMount->nsElStart->value(), 0.0);
+    EXPECT_EQ(frmMount->getElStart(), 0.0f);
     EXPECT_EQ(beeps, 1);
 }
 

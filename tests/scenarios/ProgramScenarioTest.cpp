@@ -140,6 +140,9 @@ TEST_F(Program, SearchSteps) {
         {"one step below the upper limit", 0, 90, 88.5, 95, {89.5, 89.5}},
         {"star below the horizon", 0, 90, 5.3, -10, {4.3, 3.3, 2.3, 1.3, 0.3, 0.3}},
         {"pointing below the lower limit", 9, 90, 5, 45, {5, 5}},
+        {"lower limit not reached", 0, 90, 1.0, -10, {1.0}},
+        {"lower limit 9 not reached", 9, 90, 10.0, 0, {10.0}},
+        {"one step above the lower limit", 9, 90, 10.5, 0, {9.5, 9.5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,10 +173,18 @@ TEST_F(Program, SearchSteps) {
     EXPECT_EQ(ticks, 339);
     EXPECT_EQ(frmMount->getAzBlack(), 11.0);
 
-    frmMount->setAzBlack(0.5);
-    frmClock->nsStarAz->setValue(0.0001);
-    searchTick();
-    EXPECT_EQ(frmMount->getAzBlack(), 0.5);
+    struct AzimuthCase {
+        double pointing, star, after;
+    };
+    const AzimuthCase azimuthCases[] = {
+        {0.5, 0.0001, 0.5}, {181, 180, 181}, {179, 180, 179}, {181.5, 180, 180.5}, {178.5, 180, 179.5},
+    };
+    for (const AzimuthCase& c : azimuthCases) {
+        frmMount->setAzBlack(c.pointing);
+        frmClock->nsStarAz->setValue(c.star);
+        searchTick();
+        EXPECT_EQ(frmMount->getAzBlack(), c.after) << c.pointing << " towards " << c.star;
+    }
 }
 
 // A real clock moves on between any two readings. Each tick is one event and sees one
@@ -304,7 +315,9 @@ TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsRefused) {
 TEST_F(Program, HintsInEveryWindow) {
     startProgram();
     showWindow(frmClock);
-    frmClock->FormActivate(frmClock);
+    // The activation installs the status bar's hint handler.
+    frmClock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
     auto& hints = toolkit::HintManager::instance();
     auto hover = [&](QWidget* w) {
         QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2));
