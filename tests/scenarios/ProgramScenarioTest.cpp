@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -483,11 +484,42 @@ TEST_F(Program, MenusHelpAndExit) {
     EXPECT_FALSE(frmMount->isVisible());
     EXPECT_FALSE(frmClock->mnuMount->isChecked());
 
-    frmClock->mnuExit->trigger();
+    // Exit on the menu bar ends the message loop, and both keys hold what the windows show.
+    frmClock->move(210, 150);
+    showWindow(frmClock);
+    QTimer::singleShot(0, [] {
+        typeInto(frmMount->nsLongitude, "11.25");
+        frmMount->edGridSquare->setText("JN58td");
+        clickChart(Qt::RightButton, QPoint(300, 150)); // the next tick takes this star over
+        if (!QTest::qWaitFor([] { return frmClock->StarRa() != 12.0f; }, 3000)) ADD_FAILURE() << "no tick";
+        QMenuBar* bar = frmClock->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuExit).center());
+    });
+    const QObject watchdog; // Exit did not end the program: the run ends here instead
+    QTimer::singleShot(10000, &watchdog, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(toolkit::Application::instance().run(), 0);
+
     EXPECT_FALSE(frmClock->isVisible());
     toolkit::Registry reg;
-    EXPECT_TRUE(reg.keyExists(KOVANetClockKey));
-    EXPECT_TRUE(reg.keyExists(KOVANetMountKey));
+    ASSERT_TRUE(reg.openKey(KOVANetClockKey, false));
+    EXPECT_TRUE(reg.readBool("Hints"));
+    EXPECT_EQ(reg.readFloat("StarRA"), frmClock->nsStarRA->value());
+    EXPECT_EQ(reg.readFloat("StarDEC"), frmClock->nsStarDEC->value());
+    EXPECT_EQ(reg.readFloat("StarAz"), frmClock->nsStarAz->value());
+    EXPECT_EQ(reg.readFloat("StarEl"), frmClock->nsStarEl->value());
+    EXPECT_NEAR(reg.readFloat("StarRA"), 16.357, 1e-3); // the picked star
+    EXPECT_EQ(reg.readInteger("Left"), 210);
+    EXPECT_EQ(reg.readInteger("Top"), 150);
+    reg.closeKey();
+    ASSERT_TRUE(reg.openKey(KOVANetMountKey, false));
+    EXPECT_EQ(reg.readFloat("Longitude"), 11.25);
+    EXPECT_EQ(reg.readFloat("Latitude"), double(CLatitude));
+    EXPECT_EQ(reg.readString("GridSquare"), "JN58td");
+    EXPECT_EQ(reg.readInteger("MountType"), 2);
+    EXPECT_EQ(reg.readInteger("ZoneCenter"), 180);
+    EXPECT_EQ(reg.readInteger("ZoneWidth"), 10);
+    EXPECT_EQ(reg.readInteger("ElStart"), 0);
+    EXPECT_EQ(reg.readInteger("ElStop"), 90);
 }
 
 TEST_F(Program, ClosingSavesBothKeysAndTheNextStartAppliesThem) {
