@@ -88,9 +88,15 @@ TEST_F(ClockWindow, FirstStartAppliesDefaultsAndRuns) {
     EXPECT_EQ(frmClock->nsStarAz->value(), 90.0);
     EXPECT_EQ(frmClock->nsStarEl->value(), 45.0);
     EXPECT_EQ(frmClock->nlStarRa->labValue(), 12.0);
+    EXPECT_EQ(frmClock->nlStarRa->valueText(), QStringLiteral("12° 00' 00.0\""));
+    EXPECT_EQ(frmClock->nlStarDEC->valueText(), QStringLiteral("0° 00' 00.0\""));
     EXPECT_EQ(frmClock->numlabJulian->labValue(), 2458996.0);
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    EXPECT_EQ(frmClock->meGST->text(), "GST");
     EXPECT_EQ(frmClock->meLST->text(), "meLST");
+    EXPECT_EQ(frmClock->sbStatus->panelText(0), "Status:");
+    EXPECT_EQ(frmClock->sbStatus->panelText(1), "Hints:");
+    EXPECT_EQ(frmClock->sbStatus->panelText(2), "LongHints");
 
     // The sky map did not exist when the setters ran: its star is untouched.
     EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
@@ -332,6 +338,7 @@ TEST_F(ClockWindow, DaylightLabelAtStart) {
 }
 
 TEST_F(ClockWindow, MidnightUtcShowsTheDateAlone) {
+    const testing_support::ScopedTimeZone zone("<+05>-5"); // local 05:00
     pin(2021, 1, 1, 0, 0, 0, 0);
     startProgram();
     frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
