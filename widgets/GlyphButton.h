@@ -11,12 +11,13 @@ class GlyphButton : public QToolButton {
 public:
     explicit GlyphButton(QWidget* parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
     // Where the caption and the glyph go; both are centred across the button.
     QRect captionRect() const;
     QRect glyphRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace widgets

@@ -46,10 +46,6 @@ QRect StatusBar::panelRect(int index) const {
 
 int StatusBar::panelWidth(int index) const { return panelRect(index).width(); }
 
-bool StatusBar::textFits(int index, const QString& text) const {
-    return fontMetrics().horizontalAdvance(text) <= panelRect(index).width() - 2 * textIndent;
-}
-
 QSize StatusBar::sizeHint() const {
     int w = gap;
     for (const Panel& p : panels_) w += p.width + gap;

@@ -2,8 +2,9 @@
 // A status bar of sunken text panels laid out from the left.
 //
 // Each panel has a text and a width in pixels; the last panel takes whatever the bar has
-// left, whatever its own width says. Text sits at the panel's left and is elided when it
-// does not fit. An index out of range throws toolkit::Exception.
+// left, whatever its own width says. Text sits at the panel's left, 4 pixels in from
+// either edge, and is elided when it does not fit. An index out of range throws
+// toolkit::Exception.
 
 #include <QString>
 #include <QWidget>
@@ -26,8 +27,6 @@ public:
     // The panel's width on screen (for the last panel: the rest of the bar, at least 0).
     int panelWidth(int index) const;
     QRect panelRect(int index) const;
-    // Whether a text shows whole in the panel, in the bar's font.
-    bool textFits(int index, const QString& text) const;
 
     QSize sizeHint() const override;
 

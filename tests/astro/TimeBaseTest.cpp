@@ -44,6 +44,7 @@ TEST(TimeBase, DegToHrs) {
 }
 
 TEST(TimeBase, CurrentJulianAtPinnedInstants) {
+    ScopedTimeZone zone("<-0930>9:30"); // the local clock 9.5 hours behind UTC
     struct Case { int y, mo, d, h, mi, s, ms; double jd; };
     const Case cases[] = {
         {2000, 1, 1, 12, 0, 0, 0, 2451545.0},
@@ -68,6 +69,7 @@ TEST(TimeBase, MillisecondsEnterTruncatedToHundredths) {
 }
 
 TEST(TimeBase, StationTimeAndUtcAreTheClockReading) {
+    ScopedTimeZone zone("<+05>-5"); // where it is already the 27th
     PinnedClock clock(2020, 5, 26, 23, 59, 59, 999);
     TSystemTime st;
     getStationTime(st);

@@ -8,11 +8,14 @@
 #include "Events.h"
 #include "Formatting.h"
 #include "ProgramFixture.h"
+#include "QtPrinters.h"
+#include "ScopedTimeZone.h"
 #include "Typing.h"
 #include "uTime.h"
 
 using testing_support::ProgramFixture;
 using testing_support::reportedErrors;
+using testing_support::systemTime;
 using testing_support::typeInto;
 
 namespace {
@@ -85,9 +88,15 @@ TEST_F(ClockWindow, FirstStartAppliesDefaultsAndRuns) {
     EXPECT_EQ(frmClock->nsStarAz->value(), 90.0);
     EXPECT_EQ(frmClock->nsStarEl->value(), 45.0);
     EXPECT_EQ(frmClock->nlStarRa->labValue(), 12.0);
+    EXPECT_EQ(frmClock->nlStarRa->valueText(), QStringLiteral("12° 00' 00.0\""));
+    EXPECT_EQ(frmClock->nlStarDEC->valueText(), QStringLiteral("0° 00' 00.0\""));
     EXPECT_EQ(frmClock->numlabJulian->labValue(), 2458996.0);
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
+    EXPECT_EQ(frmClock->meGST->text(), "GST");
     EXPECT_EQ(frmClock->meLST->text(), "meLST");
+    EXPECT_EQ(frmClock->sbStatus->panelText(0), "Status:");
+    EXPECT_EQ(frmClock->sbStatus->panelText(1), "Hints:");
+    EXPECT_EQ(frmClock->sbStatus->panelText(2), "LongHints");
 
     // The sky map did not exist when the setters ran: its star is untouched.
     EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
@@ -237,18 +246,49 @@ TEST_F(ClockWindow, DeclinationBeyondTheBoxLimitIsKeptInTheStar) {
     EXPECT_EQ(readClockKey().dec, 95.0);
 }
 
-TEST_F(ClockWindow, RefreshTickFillsTheDisplaysAndTakesTheStarOver) {
-    startProgram();
-    frmMount->setLongitude(-117.14901f);
-    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
+// What one tick shows, in a zone whose date differs from UTC's or whose clock is half an
+// hour off it. The sidereal times are ERFA's eraGmst82 (IAU 1982) for the same instant,
+// 00:09:09.0951 and 04:18:04.5986 h for Greenwich, clear of the next hundredth by more
+// than the single precision the clock keeps them in.
+TEST_F(ClockWindow, ATickFillsTheTimeReadOuts) {
+    struct Case {
+        const char* zone;
+        int y, mo, d, h, mi, s, ms;
+        const char* longitude; // typed into the mount window; nullptr: the first-run default
+        const char* localTime;
+        const char* julian;
+        const char* gst;
+        const char* lst;
+        const char* longitudeText;
+    };
+    const Case cases[] = {
+        {"<-03>3", 2020, 9, 22, 0, 3, 52, 50, "30", "21:03:52", "2459114.50269", "00:09:09.09", "02:09:09.09", "30.0"},
+        {"<+0930>-9:30", 2020, 5, 26, 12, 0, 0, 0, nullptr, "21:30:00", "2458996.00000", "04:18:04.59", "20:29:28.83",
+         "-117.15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testing_support::ScopedTimeZone zone(c.zone);
+        pin(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms);
+        startProgram();
+        if (c.longitude) typeInto(frmMount->nsLongitude, QString::fromLatin1(c.longitude));
+        frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
 
-    EXPECT_EQ(frmClock->numlabJulian->labValue(), 2458996.0);
-    EXPECT_EQ(frmClock->meUTC->text(), toolkit::dateTimeToString(GetCurrentUTC()));
-    EXPECT_EQ(frmClock->meGST->text(), QString::fromStdString(HrsToSex(float(GetGSidereal()))));
-    EXPECT_EQ(frmClock->meLST->text(), QString::fromStdString(HrsToSex(GetLSiderealTime(-117.14901f))));
-    EXPECT_EQ(frmClock->meLST->text(), "20:29:28.83");
-    EXPECT_EQ(frmClock->neLongitude->text(), "-117.15");
-    EXPECT_EQ(frmClock->neLatitude->text(), "32.57");
+        EXPECT_EQ(frmClock->numlabJulian->valueText(), c.julian);
+        EXPECT_EQ(frmClock->meUTC->text(),
+                  toolkit::dateTimeToString(toolkit::toDateTime(systemTime(c.y, c.mo, c.d, c.h, c.mi, c.s, c.ms))));
+        EXPECT_EQ(frmClock->meGST->text(), c.gst);
+        EXPECT_EQ(frmClock->meLST->text(), c.lst);
+        EXPECT_EQ(frmClock->neLongitude->text(), c.longitudeText);
+        EXPECT_EQ(frmClock->neLatitude->text(), "32.57");
+        EXPECT_EQ(frmClock->abclockLocalTime->timeText(), c.localTime);
+        stopProgram();
+    }
+}
+
+TEST_F(ClockWindow, RefreshTickTakesTheStarOver) {
+    startProgram();
+    frmClock->tmrRefreshTimer(frmClock->tmrRefresh);
     // No star was written yet: the star finder keeps its start values.
     EXPECT_EQ(frmClock->nsStarAz->value(), 90.0);
 
@@ -273,7 +313,32 @@ TEST_F(ClockWindow, RefreshTickFillsTheDisplaysAndTakesTheStarOver) {
     EXPECT_TRUE(frmSkyMap->Searching());
 }
 
+// The label says which time the zone keeps at the start, in either hemisphere.
+TEST_F(ClockWindow, DaylightLabelAtStart) {
+    struct Case {
+        const char* zone;
+        int month;
+        const char* text;
+    };
+    const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+    const char* sydney = "AEST-10AEDT,M10.1.0,M4.1.0/3";
+    const Case cases[] = {
+        {berlin, 7, "Daylight Savings Time"}, {berlin, 1, "Standard Time"},
+        {sydney, 1, "Daylight Savings Time"}, {sydney, 7, "Standard Time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " in month " + std::to_string(c.month));
+        const testing_support::ScopedTimeZone zone(c.zone);
+        pin(2021, c.month, 15, 12);
+        startProgram();
+        EXPECT_EQ(frmClock->lblDayLight->text(), c.text);
+        EXPECT_TRUE(frmClock->lblDayLight->rect().contains(QRect(QPoint(), frmClock->lblDayLight->sizeHint())));
+        stopProgram();
+    }
+}
+
 TEST_F(ClockWindow, MidnightUtcShowsTheDateAlone) {
+    const testing_support::ScopedTimeZone zone("<+05>-5"); // local 05:00
     pin(2021, 1, 1, 0, 0, 0, 0);
     startProgram();
     frmClock->tmrRefreshTimer(frmClock->tmrRefresh);

@@ -3,14 +3,18 @@
 #include <cmath>
 
 #include <QLocale>
+#include <QRadioButton>
 #include <QTest>
 
 #include "Beep.h"
 #include "FloatMath.h"
 #include "ProgramFixture.h"
+#include "QtPrinters.h"
+#include "Typing.h"
 
 using testing_support::ProgramFixture;
 using testing_support::reportedErrors;
+using testing_support::typeInto;
 
 namespace {
 
@@ -88,10 +92,11 @@ TEST_F(MountWindow, BeamWidth) {
     const QString sep = QLocale::system().decimalPoint();
     EXPECT_EQ(frmMount->lblHPBW->text(), "HPBW: 3" + sep + "8 deg.");
 
-    frmMount->nsDishDia->setValue(-3.2);
+    typeInto(frmMount->nsDishDia, "-3.2");
     EXPECT_EQ(frmMount->lblHPBW->text(), "HPBW: 3" + sep + "8 deg."); // only a read recomputes
-    EXPECT_FLOAT_EQ(frmMount->HPBW(), -3.7801149f);
+    frmSkyMap->DrawSearchArea(); // every redraw reads it, the window hidden or not
     EXPECT_EQ(frmMount->lblHPBW->text(), "HPBW: -3" + sep + "8 deg.");
+    EXPECT_FLOAT_EQ(frmMount->HPBW(), -3.7801149f);
 
     for (double dish : {0.0, 1e-40}) {
         frmMount->nsDishDia->setValue(dish);
@@ -193,6 +198,7 @@ TEST_F(MountWindow, ElevationLimitChecks) {
         {"lower 95 under upper 90", 90, true, 95, 89.9, 1},
         {"lower 45 equal to upper 45", 45, true, 45, 45, 0},
         {"upper 29 under lower 30", 30, false, 29, 30.1, 1},
+        {"upper 30 equal to lower 30", 30, false, 30, 30, 0},
         {"lower 0.7 against upper 0.7", 0.7, true, 0.7, toolkit::toDouble(static_cast<long double>(0.7f) - 0.1L), 1},
     };
     for (const auto& c : cases) {
@@ -215,11 +221,24 @@ TEST_F(MountWindow, ElevationLimitChecks) {
 
 TEST_F(MountWindow, DraggingTheLowerHandPastTheUpperOne) {
     startProgram();
+    showWindow(frmMount);
     frmMount->nsElStop->setValue(60);
     beeps = 0;
-    frmMount->ndlElStart->setValue(70); // as a drag step writes it
+    const QPoint grip = frmMount->gElMinMax->gripPoint(frmMount->ndlElStart).toPoint();
+    QTest::mousePress(frmMount->gElMinMax, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(frmMount->gElMinMax, QPoint(grip.x(), -40)); // above the bar: 90
     EXPECT_EQ(frmMount->nsElStart->value(), toolkit::toDouble(60.0L - 0.1L));
     EXPECT_EQ(frmMount->ndlElStart->value(), frmMount->nsElStart->value());
+    EXPECT_EQ(frmMount->nsElStop->value(), 60.0);
+    EXPECT_EQ(beeps, 1);
+    QTest::mouseRelease(frmMount->gElMinMax, Qt::LeftButton, {}, QPoint(grip.x(), -40));
+    // Within the range the lower hand goes where it is dragged.
+    const QPoint back = frmMount->gElMinMax->gripPoint(frmMount->ndlElStart).toPoint();
+    QTest::mousePress(frmMount->gElMinMax, Qt::LeftButton, {}, back);
+    QTest::mouseMove(frmMount->gElMinMax, QPoint(back.x(), 400)); // below the bar: 0
+    QTest::mouseRelease(frmMount->gElMinMax, Qt::LeftButton, {}, QPoint(back.x(), 400));
+    EXPECT_EQ(frmMount->nsElStart->value(), 0.0);
+    EXPECT_EQ(frmMount->getElStart(), 0.0f);
     EXPECT_EQ(beeps, 1);
 }
 
@@ -349,30 +368,84 @@ TEST_F(MountWindow, MountTypeOutsideTheGroup) {
     }
 }
 
-TEST_F(MountWindow, FactoryResetWithTheUpperLimitBelowNine) {
-    startProgram();
-    frmMount->nsElStop->setValue(5);
-    frmMount->ndlZone->setValue(100);
-    frmMount->setAzBlack(250);
-    beeps = 0;
-    frmMount->btnResetClick(frmMount->btnReset);
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
-    EXPECT_EQ(frmMount->Longitude(), CLongitude);
-    EXPECT_EQ(frmMount->Mount, mtAzEl);
-    EXPECT_EQ(frmMount->rgMount->itemIndex(), 2);
-    EXPECT_EQ(frmMount->nsElStart->value(), toolkit::toDouble(5.0L - 0.1L));
-    EXPECT_EQ(frmMount->nsElStop->value(), 90.0);
-    EXPECT_EQ(frmMount->Elevation(), toolkit::toSingle(4.9L));
-    EXPECT_EQ(frmMount->getElBlack(), double(toolkit::toSingle(4.9L)));
-    EXPECT_EQ(frmMount->getAzBlack(), 250.0); // unchanged
-    EXPECT_EQ(frmMount->Azimuth(), 180.0f);
-    EXPECT_EQ(frmMount->neZoneCenter->text(), "181");
-    EXPECT_EQ(frmMount->nsZoneWidth->value(), 2.0);
-    EXPECT_EQ(frmMount->ndlZone->tipWidth(), 7.0);
-    EXPECT_EQ(frmMount->ndlZone->color(), 255u);
-    EXPECT_EQ(frmMount->nsOpFreq->value(), 1420.0);
-    EXPECT_EQ(frmMount->nsDishDia->value(), 3.2);
+// Every value the reset sets starts elsewhere, so a value it forgets shows. With an upper
+// limit below 9 the lower limit 9 is refused and ends 0.1 below it.
+TEST_F(MountWindow, FactoryResetThroughItsButton) {
+    struct Case {
+        const char* what;
+        double elStart, elStop;
+        double resetElStart;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"limits 20 and 60", 20, 60, 9, 0},
+        {"upper limit below nine", 2, 5, toolkit::toDouble(5.0L - 0.1L), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startProgram();
+        showWindow(frmMount);
+        frmMount->edGridSquare->setText("JO62qm");
+        typeInto(frmMount->nsLongitude, "13.4");
+        typeInto(frmMount->nsLatitude, "52.5");
+        QRadioButton* driftScan = frmMount->rgMount->button(0);
+        QTest::mouseClick(driftScan, Qt::LeftButton, {}, QPoint(8, driftScan->height() / 2)); // on the indicator
+        ASSERT_EQ(frmMount->Mount, mtDrift);
+        typeInto(frmMount->nsElStop, QString::number(c.elStop));
+        typeInto(frmMount->nsElStart, QString::number(c.elStart));
+        frmMount->setAzimuth(123);
+        frmMount->setElevation(33);
+        frmMount->setAzBlack(250);
+        frmMount->setElBlack(30);
+        frmMount->ndlZone->setValue(100);
+        typeInto(frmMount->nsZoneWidth, "6");
+        typeInto(frmMount->nsOpFreq, "1000");
+        typeInto(frmMount->nsDishDia, "5");
+        widgets::GaugeHand* hand = frmMount->ndlZone;
+        hand->setColor(0xFF00FF00);
+        hand->setLength(0.5);
+        hand->setTailIndentSize(3);
+        hand->setTailLength(4);
+        hand->setTailWidth(2);
+        ASSERT_EQ(hand->tipWidth(), 11.0);
+        beeps = 0;
+
+        QTest::mouseClick(frmMount->btnReset, Qt::LeftButton);
+
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
+        EXPECT_EQ(frmMount->Longitude(), CLongitude);
+        EXPECT_EQ(frmMount->Latitude(), CLatitude);
+        EXPECT_EQ(frmMount->nsLongitude->text(), "-117.15");
+        EXPECT_EQ(frmMount->nsLatitude->text(), "32.57");
+        EXPECT_EQ(frmMount->Mount, mtAzEl);
+        EXPECT_EQ(frmMount->rgMount->itemIndex(), 2);
+        EXPECT_EQ(frmMount->nsElStart->value(), c.resetElStart);
+        EXPECT_EQ(frmMount->ndlElStart->value(), c.resetElStart);
+        EXPECT_EQ(frmMount->nsElStop->value(), 90.0);
+        EXPECT_EQ(frmMount->ndlElStop->value(), 90.0);
+        EXPECT_EQ(frmMount->Elevation(), toolkit::toSingle(c.resetElStart));
+        EXPECT_EQ(frmMount->getElBlack(), double(toolkit::toSingle(c.resetElStart)));
+        EXPECT_EQ(frmMount->Azimuth(), 123.0f); // the azimuth is not reset
+        EXPECT_EQ(frmMount->getAzBlack(), 250.0);
+        EXPECT_EQ(frmMount->ndlZone->value(), 181.0);
+        EXPECT_EQ(frmMount->neZoneCenter->text(), "181");
+        EXPECT_EQ(frmMount->nsZoneWidth->value(), 2.0);
+        EXPECT_EQ(frmMount->nsOpFreq->value(), 1420.0);
+        EXPECT_EQ(frmMount->nsDishDia->value(), 3.2);
+        EXPECT_EQ(hand->color(), 255u);
+        EXPECT_EQ(hand->length(), 0.8);
+        EXPECT_EQ(hand->tailIndentSize(), 1.0);
+        EXPECT_EQ(hand->tailLength(), 1.0);
+        EXPECT_EQ(hand->tailWidth(), 0.01);
+        EXPECT_EQ(hand->tipWidth(), 7.0); // the width of 2 and 5
+        {
+            toolkit::Registry reg; // nothing stored until the window closes
+            ASSERT_TRUE(reg.openKey(mountKey, false));
+            EXPECT_FALSE(reg.valueExists("GridSquare"));
+        }
+        stopProgram();
+    }
 }
 
 TEST_F(MountWindow, FailedSaveKeepsTheOldKey) {

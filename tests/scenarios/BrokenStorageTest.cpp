@@ -26,16 +26,30 @@ using testing_support::rerunInOwnNamespace;
 
 namespace {
 
-// Reports as the message box takes them: each one runs a nested event loop for longer
-// than a refresh interval, so a tick due meanwhile is delivered inside it. It also notes
-// whether every window existed when the report came.
+// Reports as the message box takes them: each one runs a nested event loop until the
+// next refresh tick has been delivered inside it (while the clock runs), or for longer than
+// a refresh interval when the windows are not all there. It also notes whether every
+// window existed when the report came.
 class ModalReports {
 public:
     ModalReports() {
         previous_ = toolkit::setExceptionSink([this](const QString& text) {
             reportedErrors().append(text);
-            if (!(frmClock && frmAbout && frmMount && frmSkyMap)) ++beforeAllWindows;
-            QTest::qWait(1200);
+            if (!(frmClock && frmAbout && frmMount && frmSkyMap)) {
+                ++beforeAllWindows;
+                QTest::qWait(1200);
+                return;
+            }
+            toolkit::Timer* refresh = frmClock->tmrRefresh;
+            if (!refresh->enabled()) return;
+            const toolkit::NotifyEvent handler = refresh->onTimer;
+            bool ticked = false;
+            refresh->onTimer = [&](QObject* sender) {
+                ticked = true;
+                handler(sender);
+            };
+            if (!QTest::qWaitFor([&] { return ticked; }, 3000)) ADD_FAILURE() << "no tick under the report";
+            refresh->onTimer = handler;
         });
     }
     ~ModalReports() { toolkit::setExceptionSink(previous_); }
@@ -109,7 +123,9 @@ void BrokenStorage::startOnBrokenStorage(const Case& c) {
         EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
         EXPECT_TRUE(reportedErrors().isEmpty()) << "reported before the message loop ran";
 
-        QTest::qWait(1300); // the message loop: the held-back report, and a tick
+        // The message loop: the held-back report, and a tick.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return !reportedErrors().isEmpty() && frmClock->meLST->text() != QStringLiteral("meLST"); }, 3000));
         EXPECT_EQ(reports.beforeAllWindows, 0);
     }
     ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();

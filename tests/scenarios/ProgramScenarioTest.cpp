@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
@@ -140,6 +141,9 @@ TEST_F(Program, SearchSteps) {
         {"one step below the upper limit", 0, 90, 88.5, 95, {89.5, 89.5}},
         {"star below the horizon", 0, 90, 5.3, -10, {4.3, 3.3, 2.3, 1.3, 0.3, 0.3}},
         {"pointing below the lower limit", 9, 90, 5, 45, {5, 5}},
+        {"lower limit not reached", 0, 90, 1.0, -10, {1.0}},
+        {"lower limit 9 not reached", 9, 90, 10.0, 0, {10.0}},
+        {"one step above the lower limit", 9, 90, 10.5, 0, {9.5, 9.5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,10 +174,18 @@ TEST_F(Program, SearchSteps) {
     EXPECT_EQ(ticks, 339);
     EXPECT_EQ(frmMount->getAzBlack(), 11.0);
 
-    frmMount->setAzBlack(0.5);
-    frmClock->nsStarAz->setValue(0.0001);
-    searchTick();
-    EXPECT_EQ(frmMount->getAzBlack(), 0.5);
+    struct AzimuthCase {
+        double pointing, star, after;
+    };
+    const AzimuthCase azimuthCases[] = {
+        {0.5, 0.0001, 0.5}, {181, 180, 181}, {179, 180, 179}, {181.5, 180, 180.5}, {178.5, 180, 179.5},
+    };
+    for (const AzimuthCase& c : azimuthCases) {
+        frmMount->setAzBlack(c.pointing);
+        frmClock->nsStarAz->setValue(c.star);
+        searchTick();
+        EXPECT_EQ(frmMount->getAzBlack(), c.after) << c.pointing << " towards " << c.star;
+    }
 }
 
 // A real clock moves on between any two readings. Each tick is one event and sees one
@@ -304,7 +316,9 @@ TEST_F(Program, ATypedElevationBeyondTheSingleRangeIsRefused) {
 TEST_F(Program, HintsInEveryWindow) {
     startProgram();
     showWindow(frmClock);
-    frmClock->FormActivate(frmClock);
+    // The activation installs the status bar's hint handler.
+    frmClock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
     auto& hints = toolkit::HintManager::instance();
     auto hover = [&](QWidget* w) {
         QTest::mouseMove(w, QPoint(w->width() / 2, w->height() / 2));
@@ -470,11 +484,42 @@ TEST_F(Program, MenusHelpAndExit) {
     EXPECT_FALSE(frmMount->isVisible());
     EXPECT_FALSE(frmClock->mnuMount->isChecked());
 
-    frmClock->mnuExit->trigger();
+    // Exit on the menu bar ends the message loop, and both keys hold what the windows show.
+    frmClock->move(210, 150);
+    showWindow(frmClock);
+    QTimer::singleShot(0, [] {
+        typeInto(frmMount->nsLongitude, "11.25");
+        frmMount->edGridSquare->setText("JN58td");
+        clickChart(Qt::RightButton, QPoint(300, 150)); // the next tick takes this star over
+        if (!QTest::qWaitFor([] { return frmClock->StarRa() != 12.0f; }, 3000)) ADD_FAILURE() << "no tick";
+        QMenuBar* bar = frmClock->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuExit).center());
+    });
+    const QObject watchdog; // Exit did not end the program: the run ends here instead
+    QTimer::singleShot(10000, &watchdog, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(toolkit::Application::instance().run(), 0);
+
     EXPECT_FALSE(frmClock->isVisible());
     toolkit::Registry reg;
-    EXPECT_TRUE(reg.keyExists(KOVANetClockKey));
-    EXPECT_TRUE(reg.keyExists(KOVANetMountKey));
+    ASSERT_TRUE(reg.openKey(KOVANetClockKey, false));
+    EXPECT_TRUE(reg.readBool("Hints"));
+    EXPECT_EQ(reg.readFloat("StarRA"), frmClock->nsStarRA->value());
+    EXPECT_EQ(reg.readFloat("StarDEC"), frmClock->nsStarDEC->value());
+    EXPECT_EQ(reg.readFloat("StarAz"), frmClock->nsStarAz->value());
+    EXPECT_EQ(reg.readFloat("StarEl"), frmClock->nsStarEl->value());
+    EXPECT_NEAR(reg.readFloat("StarRA"), 16.357, 1e-3); // the picked star
+    EXPECT_EQ(reg.readInteger("Left"), 210);
+    EXPECT_EQ(reg.readInteger("Top"), 150);
+    reg.closeKey();
+    ASSERT_TRUE(reg.openKey(KOVANetMountKey, false));
+    EXPECT_EQ(reg.readFloat("Longitude"), 11.25);
+    EXPECT_EQ(reg.readFloat("Latitude"), double(CLatitude));
+    EXPECT_EQ(reg.readString("GridSquare"), "JN58td");
+    EXPECT_EQ(reg.readInteger("MountType"), 2);
+    EXPECT_EQ(reg.readInteger("ZoneCenter"), 180);
+    EXPECT_EQ(reg.readInteger("ZoneWidth"), 10);
+    EXPECT_EQ(reg.readInteger("ElStart"), 0);
+    EXPECT_EQ(reg.readInteger("ElStop"), 90);
 }
 
 TEST_F(Program, ClosingSavesBothKeysAndTheNextStartAppliesThem) {

@@ -54,11 +54,12 @@ TEST_F(ReadOuts, TheWidestTextOfEveryStatusPanelFits) {
         {frmSkyMap->statusControls, 5, "pixX:941"},
         {frmSkyMap->statusControls, 6, "pixY:484"},
     };
-    for (const Case& c : cases)
-        EXPECT_TRUE(c.bar->textFits(c.panel, QString::fromLatin1(c.text)))
-            << c.bar->objectName().toStdString() << " panel " << c.panel << ": " << c.text << " needs "
-            << c.bar->fontMetrics().horizontalAdvance(QString::fromLatin1(c.text)) << " of "
-            << c.bar->panelWidth(c.panel) << " (less 8)";
+    constexpr int textInset = 4; // the bar's, from either edge of a panel
+    for (const Case& c : cases) {
+        const int needed = c.bar->fontMetrics().horizontalAdvance(QString::fromLatin1(c.text));
+        const int room = c.bar->panelRect(c.panel).width() - 2 * textInset;
+        EXPECT_LE(needed, room) << c.bar->objectName().toStdString() << " panel " << c.panel << ": " << c.text;
+    }
 }
 
 TEST_F(ReadOuts, TheWidestTimesFitTheirBoxes) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -10,6 +11,7 @@
 #include "Colors.h"
 #include "FloatMath.h"
 #include "ProgramFixture.h"
+#include "QtPrinters.h"
 #include "ScopedCLocale.h"
 #include "ScopedTimeZone.h"
 #include "uTime.h"
@@ -34,6 +36,32 @@ Pixels litPixels() {
 }
 
 QColor at(int x, int y) { return frmSkyMap->imgSkyMap->picture().pixel(x, y); }
+
+const std::initializer_list<std::pair<int, int>> diagonals{{-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+const std::initializer_list<std::pair<int, int>> upright{{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
+// The pixels at offsets `first` to `last` from (x, y) along each direction, on the chart.
+Pixels rays(int x, int y, std::initializer_list<std::pair<int, int>> directions, int first, int last) {
+    Pixels p;
+    for (auto [dx, dy] : directions)
+        for (int k = first; k <= last; ++k) {
+            const int px = x + k * dx, py = y + k * dy;
+            if (px >= 0 && px < 942 && py >= 0 && py < 485) p.insert({px, py});
+        }
+    return p;
+}
+
+// How many of the pixels show another colour.
+int notOfColour(const Pixels& pixels, const QColor& colour) {
+    int other = 0;
+    for (auto [x, y] : pixels) other += at(x, y) != colour;
+    return other;
+}
+
+Pixels joined(Pixels a, const Pixels& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
 
 } // namespace
 
@@ -140,17 +168,26 @@ TEST_F(SkyMap, NumberText) {
     }
 }
 
+// Every panel of both bars at 2020-05-26 12:00 UTC for the first-run location. The
+// antenna's RA, DEC and hour angle for azimuth 200.5 and elevation 40, and the star's
+// azimuth, elevation and hour angle, are ERFA's eraAe2hd, eraHd2ae and eraGmst82.
 TEST_F(SkyMap, StatusBarsAfterARedraw) {
     startProgram();
     frmSkyMap->setStarRa(5.5f);
     frmSkyMap->setStarDEC(-45.2f);
-    frmSkyMap->DrawSearchArea();
-    EXPECT_EQ(frmSkyMap->sbStar->panelText(0), "RA:    5.50");
-    EXPECT_EQ(frmSkyMap->sbStar->panelText(1), "DEC: -45.20");
-    EXPECT_EQ(frmSkyMap->sbStar->panelText(2), "AZ:  " + NumberText(frmSkyMap->getStarAz()));
     // The antenna bar shows the stored Azimuth and Elevation, not the pointing.
-    EXPECT_EQ(frmSkyMap->sbAnt->panelText(2), "AZ:  180.00");
-    EXPECT_EQ(frmSkyMap->sbAnt->panelText(3), "EL:   19.70");
+    frmMount->setAzimuth(123.25f);
+    frmMount->setElevation(33.5f);
+    frmMount->setAzBlack(200.5);
+    frmMount->setElBlack(40);
+    frmSkyMap->DrawSearchArea();
+    frmSkyMap->DrawSearchArea(); // the antenna's RA and hour angle are those of the redraw before
+    const char* antenna[] = {"RA:   19.42", "DEC: -14.99", "AZ:  123.25", "EL:   33.50", "Hr:    1.07"};
+    const char* star[] = {"RA:    5.50", "DEC: -45.20", "AZ:  123.51", "EL:  -53.40", "Hr:   14.99"};
+    for (int panel = 0; panel < 5; ++panel) {
+        EXPECT_EQ(frmSkyMap->sbAnt->panelText(panel), antenna[panel]);
+        EXPECT_EQ(frmSkyMap->sbStar->panelText(panel), star[panel]);
+    }
     frmSkyMap->setStarRa(0.005f);
     frmSkyMap->DrawSearchArea();
     EXPECT_EQ(frmSkyMap->sbStar->panelText(0), "RA:   5.00000E-03");
@@ -219,32 +256,55 @@ TEST_F(SkyMap, LockTestIsStrictAtHalfTheBeamWidth) {
     float starAz, starEl;
     RaDecToAzEl(ra, dec, frmMount->Latitude(), frmMount->Longitude(), starAz, starEl);
     frmSkyMap->swSearch->setChecked(true);
-    frmMount->setElBlack(starEl);
-    struct Case { float pointing; bool locked; };
-    // In [64, 128) adding 1.5 or 2 to a single is exact, so the differences are too.
-    for (const Case c : {Case{starAz - 1.5f, true}, {starAz - 2.0f, false}, {starAz + 2.0f, false}}) {
-        frmMount->setAzBlack(c.pointing);
+    ASSERT_GE(starEl, 32.0f);
+    ASSERT_LT(starEl, 64.0f);
+    struct Case { float azOffset, elOffset; bool locked; };
+    // In [32, 128) adding 1.5 or 2 to a single is exact, so the differences are too.
+    const Case cases[] = {
+        {-1.5f, 0, true}, {-2, 0, false}, {2, 0, false},
+        {0, 1.5f, true},  {0, -2, false}, {0, 2, false},
+    };
+    for (const Case c : cases) {
+        frmMount->setAzBlack(starAz + c.azOffset);
+        frmMount->setElBlack(starEl + c.elOffset);
         frmSkyMap->DrawSearchArea();
-        EXPECT_EQ(frmSkyMap->Locked(), c.locked) << c.pointing - starAz;
+        EXPECT_EQ(frmSkyMap->Locked(), c.locked) << c.azOffset << " " << c.elOffset;
     }
 }
 
+// The labels go where the Sun stands some 61 days after and before the local date: in a
+// zone twelve hours east of UTC both local dates are a day after UTC's.
 TEST_F(SkyMap, L4AndL5FollowTheLocalDate) {
-    testing_support::ScopedTimeZone zone("UTC0");
-    pin(2020, 5, 26, 12, 0, 0);
-    startProgram();
-    frmSkyMap->DrawSearchArea();
-    const TEquatorialStarLoc l4 = getSunPosition(TTimeSet{2020, 7, 26, 9, 1, 31, 0});
-    const TEquatorialStarLoc l5 = getSunPosition(TTimeSet{2020, 3, 26, 14, 58, 29, 0});
-    EXPECT_EQ(frmSkyMap->L4Ra(), l4.RA);
-    EXPECT_EQ(frmSkyMap->L4DEC(), l4.DEC);
-    EXPECT_EQ(frmSkyMap->L5Ra(), l5.RA);
-    EXPECT_EQ(frmSkyMap->L5DEC(), l5.DEC);
-    // The labels sit on a yellow background at their pixels.
-    int x, y;
-    frmSkyMap->RAToPix(l4.RA, x);
-    frmSkyMap->DECToPix(l4.DEC, y);
-    EXPECT_EQ(at(x + 1, y + 1), toolkit::clYellow);
+    struct Case {
+        const char* zone;
+        int utcHour, utcMinute, utcSecond; // on 2020-05-26
+        TTimeSet l4, l5;                    // local date and time of each
+    };
+    const Case cases[] = {
+        {"UTC0", 12, 0, 0, {2020, 7, 26, 9, 1, 31, 0}, {2020, 3, 26, 14, 58, 29, 0}},
+        {"<+12>-12", 17, 58, 29, {2020, 7, 27, 3, 0, 0, 0}, {2020, 3, 27, 8, 56, 58, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        testing_support::ScopedTimeZone zone(c.zone);
+        pin(2020, 5, 26, c.utcHour, c.utcMinute, c.utcSecond);
+        startProgram();
+        frmSkyMap->DrawSearchArea();
+        const TEquatorialStarLoc l4 = getSunPosition(c.l4);
+        const TEquatorialStarLoc l5 = getSunPosition(c.l5);
+        EXPECT_EQ(frmSkyMap->L4Ra(), l4.RA);
+        EXPECT_EQ(frmSkyMap->L4DEC(), l4.DEC);
+        EXPECT_EQ(frmSkyMap->L5Ra(), l5.RA);
+        EXPECT_EQ(frmSkyMap->L5DEC(), l5.DEC);
+        // The labels sit on a yellow background at their pixels.
+        for (const TEquatorialStarLoc& sun : {l4, l5}) {
+            int x, y;
+            frmSkyMap->RAToPix(sun.RA, x);
+            frmSkyMap->DECToPix(sun.DEC, y);
+            EXPECT_EQ(at(x + 1, y + 1), toolkit::clYellow);
+        }
+        stopProgram();
+    }
 }
 
 TEST_F(SkyMap, ZoneOutlinePointCounts) {
@@ -389,52 +449,82 @@ TEST_F(SkyMap, AntennaMarkAndBeam) {
     EXPECT_EQ(pen.penWidth(), 1);
 }
 
+// Each finder through its button: four strokes, of 40 pixels from offset 10 for the star
+// and of 50 from offset 20 for the antenna, then the star's mark, and nothing else.
 TEST_F(SkyMap, FindersDrawTheirArmsAndTheStar) {
     startProgram();
+    showWindow(frmSkyMap);
     blankChart();
     frmSkyMap->setStarRa(12);
     frmSkyMap->setStarDEC(0);
-    // Before anything has been drawn the pen is in copy mode: the arms come out yellow.
-    frmSkyMap->btnFindStarClick(frmSkyMap->btnFindStar);
-    EXPECT_EQ(at(471 - 10, 242 - 10), yellow);
-    EXPECT_EQ(at(471 + 49, 242 - 49), yellow);
-    EXPECT_EQ(at(471 + 50, 242 + 50), black);
-    EXPECT_EQ(at(471 - 2, 242 - 2), white); // the star mark
+    const Pixels starMark = rays(471, 242, diagonals, 2, 6);
+    const Pixels starArms = rays(471, 242, diagonals, 10, 49);
 
-    frmSkyMap->DrawSearchArea(); // leaves the pen in white mode
+    // Before anything has been drawn the pen is in copy mode: the arms come out yellow.
+    QTest::mouseClick(frmSkyMap->btnFindStar, Qt::LeftButton);
+    EXPECT_EQ(litPixels(), joined(starArms, starMark));
+    EXPECT_EQ(notOfColour(starArms, yellow), 0);
+    EXPECT_EQ(notOfColour(starMark, white), 0);
+
+    // A redraw leaves the pen whitening every pixel it touches.
+    frmSkyMap->DrawSearchArea();
+    blankChart();
+    QTest::mouseClick(frmSkyMap->btnFindStar, Qt::LeftButton);
+    EXPECT_EQ(litPixels(), joined(starArms, starMark));
+    EXPECT_EQ(notOfColour(starArms, white), 0);
+
     blankChart();
     frmMount->setAzBlack(180);
     frmMount->setElBlack(45);
-    frmSkyMap->btnFindAntClick(frmSkyMap->btnFindAnt);
+    QTest::mouseClick(frmSkyMap->btnFindAnt, Qt::LeftButton);
     float ra, dec;
     AzElToRaDec(180, 45, frmMount->Latitude(), frmMount->Longitude(), ra, dec);
     int X, Y;
     frmSkyMap->RAToPix(ra, X);
     frmSkyMap->DECToPix(dec, Y);
-    EXPECT_EQ(at(X, Y - 20), white);
-    EXPECT_EQ(at(X - 69, Y), white);
-    EXPECT_EQ(at(X - 70, Y), black);
-    EXPECT_EQ(at(X, Y - 19), black);
+    const Pixels antennaArms = rays(X, Y, upright, 20, 69);
+    ASSERT_EQ(antennaArms.size(), 200u) << "all four arms on the chart";
+    EXPECT_EQ(litPixels(), joined(antennaArms, starMark));
+    EXPECT_EQ(notOfColour(antennaArms, white), 0);
 }
 
+// Every panel of the pointer read-out at 2020-05-26 12:00 UTC for the first-run location.
+// Azimuth, elevation and hour angle agree with ERFA's eraHd2ae and eraGmst82 for the
+// pointer's RA and DEC to the single precision of the conversions (0.06" at most).
 TEST_F(SkyMap, PointerReadOut) {
     startProgram();
-    struct Case { int x, y; int panel; const char* text; };
+    struct Case {
+        int x, y;
+        std::array<const char*, 7> panels; // nullptr: not checked here
+    };
     const Case cases[] = {
-        {471, 242, 0, "RA:12:00:00.00"}, {471, 242, 1, "DEC:00:11:08.04"}, {471, 242, 5, "pixX:471"},
-        {471, 242, 6, "pixY:242"},       {0, 200, 0, "RA:23:59:23.99"},    {300, 0, 1, "DEC:88:59:23.99"},
-        {300, 2, 1, "DEC:88:59:23.99"},  {300, 484, 1, "DEC:-88:59:23.99"}, {300, 3, 1, "DEC:88:53:11.74"},
-        {1, 1, 0, "RA:23:58:28.27"},
+        {471, 242, {"RA:12:00:00.00", "DEC:00:11:08.04", "AZ:292:31:03.17", "EL:-30:38:52.74", "HA:08:29:28.83",
+                    "pixX:471", "pixY:242"}},
+        {600, 100, {"RA:08:42:48.15", "DEC:52:53:11.74", "AZ:357:59:05.72", "EL:-04:29:39.03", "HA:11:46:40.67",
+                    "pixX:600", "pixY:100"}},
+        {300, 150, {"RA:16:21:24.07", "DEC:34:19:47.62", "AZ:290:05:15.19", "EL:39:03:27.66", "HA:04:08:04.75",
+                    "pixX:300", "pixY:150"}},
+        // Dragged off the chart to the right: RA held at -23.99, the hour angle beyond 24 h.
+        {1900, 242, {"RA:-23:59:23.99", "DEC:00:11:08.04", "AZ:112:04:18.31", "EL:30:45:48.20", "HA:44:28:52.83",
+                     "pixX:1900", "pixY:242"}},
+        {0, 200, {"RA:23:59:23.99", nullptr, nullptr, nullptr, nullptr, "pixX:0", "pixY:200"}},
+        {300, 0, {nullptr, "DEC:88:59:23.99"}},
+        {300, 2, {nullptr, "DEC:88:59:23.99"}},
+        {300, 484, {nullptr, "DEC:-88:59:23.99"}},
+        {300, 3, {nullptr, "DEC:88:53:11.74"}},
+        {1, 1, {"RA:23:58:28.27"}},
     };
     for (const auto& c : cases) {
         frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, c.x, c.y);
-        EXPECT_EQ(frmSkyMap->statusControls->panelText(c.panel), c.text) << c.x << "," << c.y;
+        for (int panel = 0; panel < 7; ++panel)
+            if (c.panels[panel])
+                EXPECT_EQ(frmSkyMap->statusControls->panelText(panel), c.panels[panel]) << c.x << "," << c.y;
     }
     frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 471, 242);
     float az, el;
     RaDecToAzEl(12, toolkit::toSingle(90 - 242 * (1 / (485 / 180.0L))), frmMount->Latitude(), frmMount->Longitude(), az, el);
-    EXPECT_NEAR(frmSkyMap->MouseAz(), az, 1e-3f);
-    EXPECT_EQ(frmSkyMap->statusControls->panelText(2), "AZ:" + QString::fromStdString(DegsToSex(frmSkyMap->MouseAz())));
+    EXPECT_EQ(frmSkyMap->MouseAz(), az);
+    EXPECT_EQ(frmSkyMap->MouseEl(), el);
 }
 
 TEST_F(SkyMap, PressesPickTheStarAndTheAntennaTarget) {
@@ -464,6 +554,17 @@ TEST_F(SkyMap, RealPointerEventsReachTheHandlers) {
     QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::RightButton, {}, QPoint(471, 242));
     EXPECT_EQ(frmSkyMap->statusControls->panelText(5), "pixX:471");
     EXPECT_EQ(frmSkyMap->StarRa(), 12.0f);
+    EXPECT_TRUE(frmSkyMap->getNewStarAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewAntAvailable());
+
+    QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::MiddleButton, {}, QPoint(300, 100));
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewAntAvailable());
+    EXPECT_EQ(frmSkyMap->StarRa(), 12.0f);
+
+    QTest::mouseClick(frmSkyMap->imgSkyMap, Qt::LeftButton, {}, QPoint(300, 100));
+    EXPECT_TRUE(frmSkyMap->getNewAntAvailable());
+    EXPECT_FALSE(frmSkyMap->getNewStarAvailable());
 }
 
 // ---- Overlay geometry of one redraw ---------------------------------------------------
@@ -523,13 +624,7 @@ void addEllipse(Overlay& o, int x1, int y1, int x2, int y2) {
 
 // The mark drawn around (x, y): strokes of five pixels at offsets 2 to 6 along four directions.
 Pixels markPixels(int x, int y, std::initializer_list<std::pair<int, int>> directions) {
-    Pixels p;
-    for (auto [dx, dy] : directions)
-        for (int k = 2; k <= 6; ++k) {
-            const int px = x + k * dx, py = y + k * dy;
-            if (px >= 0 && px < 942 && py >= 0 && py < 485) p.insert({px, py});
-        }
-    return p;
+    return rays(x, y, directions, 2, 6);
 }
 
 // Compares the shown picture's pure white pixels with the overlays: no white pixel away
@@ -622,11 +717,11 @@ TEST_F(SkyMap, OverlayGeometryOfOneRedraw) {
         std::vector<Overlay> overlays;
 
         const QPoint star(chartColumn(c.starRa), chartRow(c.starDec));
-        overlays.push_back({"star mark", markPixels(star.x(), star.y(), {{-1, -1}, {1, 1}, {-1, 1}, {1, -1}}), {}});
+        overlays.push_back({"star mark", markPixels(star.x(), star.y(), diagonals), {}});
 
         const QPoint antenna = chartPixel(float(c.azBlack), float(c.elBlack));
         overlays.push_back(
-            {"antenna cross", markPixels(antenna.x(), antenna.y(), {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}), {}});
+            {"antenna cross", markPixels(antenna.x(), antenna.y(), upright), {}});
 
         // The beam box: one beam width either side of the pointing on each axis.
         const long double hpbw = frmMount->HPBW();
