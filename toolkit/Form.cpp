@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "Application.h"
 
@@ -33,6 +35,26 @@ void Form::create() {
     guarded([this] { fire(onCreate, this); });
 }
 
+void Form::setVisible(bool visible) {
+    if (visible && !isVisible()) keepOnScreen();
+    QWidget::setVisible(visible);
+}
+
+void Form::keepOnScreen() {
+    const QRect frame(pos(), frameGeometry().size());
+    QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = QGuiApplication::screenAt(frame.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const auto fit = [](int at, int size, int first, int room) {
+        return size >= room ? first : qBound(first, at, first + room - size);
+    };
+    const QPoint inside(fit(frame.x(), frame.width(), area.x(), area.width()),
+                        fit(frame.y(), frame.height(), area.y(), area.height()));
+    if (inside != frame.topLeft()) move(inside);
+}
+
 void Form::closeForm() {
     fire(onClose, this);
     hide();
@@ -50,6 +72,8 @@ void Form::closeEvent(QCloseEvent* event) {
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) guarded([this] { fire(onActivate, this); });
+    // The window's frame is known only once it is shown.
+    if (event->type() == QEvent::Show && !event->spontaneous()) keepOnScreen();
     return QWidget::event(event);
 }
 

@@ -7,6 +7,10 @@
 // events, and then the creation handler runs. Closing runs the close handler; the main
 // window then ends the program, a secondary window only hides. A close handler that
 // raises keeps the window open and is reported by the default error handler.
+//
+// A window that is shown where its layout or the settings put it opens wholly on the
+// screen it opens on: moved by the least distance into the screen's available area (left
+// and top edges first when it is larger than that area), left where it is when it fits.
 
 #include <QWidget>
 
@@ -52,10 +56,13 @@ protected:
     virtual void loadLayout() = 0;
     void setInitiallyVisible(bool visible) { initiallyVisible_ = visible; }
 
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    void keepOnScreen();
+
     bool loading_ = false;
     bool initiallyVisible_ = false;
 };

@@ -93,20 +93,31 @@ void HintManager::watchMenu(QMenu* menu) {
     });
 }
 
-void HintManager::menuHighlighted(QAction* action, QMenuBar* bar) {
+void HintManager::menuHighlighted(QAction*, QMenuBar* bar) {
     menuActive_ = true;
-    menuBar_ = bar;
-    menuHint_ = statusPart(hintOf(action));
+    if (bar) menuBar_ = bar;
     updateNow();
 }
 
 void HintManager::updateNow() {
-    // An open menu keeps its item's hint; a bar's item only while the bar still highlights it,
-    // which it stops doing when the pointer leaves the item.
-    if (menuActive_ && !QApplication::activePopupWidget() && !(menuBar_ && menuBar_->activeAction()))
+    // A menu speaks only while one of its items is highlighted: in an open menu the item
+    // under the pointer or the keys (none: an empty status), on the bar the item under the
+    // pointer. An item the bar merely keeps for the keys after its menu closed is not drawn
+    // highlighted, and does not speak.
+    if (menuActive_) {
+        if (const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            const QAction* item = popup->activeAction();
+            setCurrent(item ? statusPart(hintOf(item)) : QString());
+            return;
+        }
+        const QAction* item = menuBar_ ? menuBar_->activeAction() : nullptr;
+        if (item && pointer_ == menuBar_ && menuBar_->actionAt(menuBar_->mapFromGlobal(pointerAt_)) == item) {
+            setCurrent(statusPart(hintOf(item)));
+            return;
+        }
         menuActive_ = false;
-    if (menuActive_) setCurrent(menuHint_);
-    else setCurrent(statusPart(effectiveHint(pointer_)));
+    }
+    setCurrent(statusPart(effectiveHint(pointer_)));
 }
 
 void HintManager::setCurrent(const QString& hint) {
@@ -138,7 +149,8 @@ bool HintManager::eventFilter(QObject* watched, QEvent* event) {
         if (!qobject_cast<QMenu*>(widget)) {
             if (event->type() == QEvent::MouseMove) {
                 const auto* move = static_cast<QMouseEvent*>(event);
-                QWidget* under = QApplication::widgetAt(move->globalPosition().toPoint());
+                pointerAt_ = move->globalPosition().toPoint();
+                QWidget* under = QApplication::widgetAt(pointerAt_);
                 pointer_ = under ? under : widget;
             } else {
                 pointer_ = widget;

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -81,9 +82,9 @@ private:
     bool appShowHint_ = true;
     QString current_;
     QPointer<QWidget> pointer_;
+    QPoint pointerAt_; // global, at the last pointer move over the program's windows
     bool menuActive_ = false;
-    QPointer<QMenuBar> menuBar_; // the bar whose item is highlighted (null: an open menu's)
-    QString menuHint_;
+    QPointer<QMenuBar> menuBar_; // the bar of the menu last highlighted
 };
 
 } // namespace toolkit

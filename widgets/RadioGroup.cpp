@@ -53,25 +53,33 @@ void RadioGroup::changeEvent(QEvent* event) {
 
 void RadioGroup::placeItems() {
     if (buttons_.isEmpty()) return;
-    QStyleOptionGroupBox option;
-    initStyleOption(&option);
-    const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    // The items share the frame's inner area, each whole: evenly spaced where they fit,
+    // closer where they do not, so that the boxes of neighbours overlap by the blank
+    // margin around their indicators and texts, never across the frame's line. Only an
+    // area too low for the texts one under the other gives them the band from right under
+    // the caption.
     const QRect inside = contentsRect();
-    // Inside the frame where the items fit there; a group drawn for a smaller font gives
-    // them the band from right under the caption text instead.
     const int count = int(buttons_.size());
-    int top = inside.top() + 1;
-    const int bottom = height() - 1;
-    const int needed = std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, buttons_[0]),
-                                buttons_[0]->fontMetrics().height());
-    if ((bottom - top) / count < needed) top = std::min(top, caption.bottom() + 1);
-    const int slot = std::max(0, bottom - top) / count;
+    const int text = buttons_[0]->fontMetrics().height();
+    const int needed = std::max(style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, buttons_[0]), text);
+    int top = inside.top();
+    int room = inside.height();
+    if ((count - 1) * text + needed > room) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        top = std::min(top, caption.bottom() + 1);
+        room = std::max(0, height() - 1 - top);
+    }
     const int left = inside.left() + 5;
     const int width = std::max(0, inside.right() - 2 - left);
     for (int i = 0; i < count; ++i) {
         QRadioButton* b = buttons_[i];
-        const int h = std::min(slot, b->sizeHint().height());
-        b->setGeometry(left, top + i * slot + (slot - h) / 2, width, h);
+        const int h = std::min(room, std::max(needed, std::min(room / count, b->sizeHint().height())));
+        // Item i's box starts i/(count-1) of the way down the room left below one item.
+        const int at = count * h <= room ? top + i * (room / count) + (room / count - h) / 2
+                                         : top + (count > 1 ? i * (room - h) / (count - 1) : 0);
+        b->setGeometry(left, at, width, h);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "StatusBar.h"
 
+#include <QLocale>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "Exceptions.h"
 
@@ -46,6 +48,34 @@ QRect StatusBar::panelRect(int index) const {
 
 int StatusBar::panelWidth(int index) const { return panelRect(index).width(); }
 
+QString StatusBar::shownText(int index) const {
+    const QString& text = panel(index).text;
+    const QFontMetrics metrics = fontMetrics();
+    const int room = qMax(0, panelRect(index).width() - 2 * textIndent);
+    if (metrics.horizontalAdvance(text) <= room) return text;
+    // A label and a number in scientific notation: "DEC:  9.70000E-06".
+    static const QRegularExpression scientific(QStringLiteral(R"(^(.*?) ?([-+]?\d(?:\.\d*)?E[-+]\d+)$)"));
+    const QRegularExpressionMatch m = scientific.match(text);
+    bool isNumber = false;
+    const double value = m.hasMatch() ? QLocale::c().toDouble(m.captured(2), &isNumber) : 0.0;
+    if (isNumber) {
+        // The number rounded to fewer digits, its exponent then written short; one that
+        // cannot show with its exponent does not show at all.
+        const QString label = m.captured(1).simplified();
+        for (int decimals = 4; decimals >= 0; --decimals) {
+            const QString rounded = QLocale::c().toString(value, 'E', decimals);
+            QString shortExponent = rounded;
+            shortExponent.replace(QRegularExpression(QStringLiteral("E([-+])0+(\\d)")), QStringLiteral("E\\1\\2"));
+            for (const QString& number : {rounded, shortExponent}) {
+                const QString shortened = label + u' ' + number;
+                if (metrics.horizontalAdvance(shortened) <= room) return shortened;
+            }
+        }
+        return metrics.elidedText(label + u' ' + QChar(0x2026), Qt::ElideRight, room);
+    }
+    return metrics.elidedText(text, Qt::ElideRight, room);
+}
+
 QSize StatusBar::sizeHint() const {
     int w = gap;
     for (const Panel& p : panels_) w += p.width + gap;
@@ -69,9 +99,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
 
         const QRect textRect = r.adjusted(textIndent, 1, -textIndent, -1);
         p.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(panels_[std::size_t(i)].text, Qt::ElideRight,
-                                            textRect.width()));
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shownText(i));
     }
 }
 

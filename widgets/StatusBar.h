@@ -3,7 +3,9 @@
 //
 // Each panel has a text and a width in pixels; the last panel takes whatever the bar has
 // left, whatever its own width says. Text sits at the panel's left, 4 pixels in from
-// either edge, and is elided when it does not fit. An index out of range throws
+// either edge, and is elided when it does not fit: at its right, except that a number in
+// scientific notation is shown rounded to the digits that fit, with its exponent, or not
+// at all, so what shows is never off by orders of magnitude. An index out of range throws
 // toolkit::Exception.
 
 #include <QString>
@@ -23,6 +25,8 @@ public:
 
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
+    // The panel's text as it shows, elided to the panel's width in the bar's font.
+    QString shownText(int index) const;
 
     // The panel's width on screen (for the last panel: the rest of the bar, at least 0).
     int panelWidth(int index) const;

@@ -419,6 +419,50 @@ TEST_F(Program, StatusPanelAfterTheMenuBar) {
     EXPECT_EQ(panel2(), "");
 }
 
+// A menu item's status text lasts as long as its highlight, in an open menu as on the bar:
+// with the pointer off the open menu, or the menu closed with Escape, no item speaks.
+TEST_F(Program, AMenuItemsStatusEndsWithItsHighlight) {
+    startProgram();
+    showWindow(frmClock);
+    frmClock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+    auto& hints = toolkit::HintManager::instance();
+    auto panel2 = [&] {
+        hints.updateNow(); // as at the next idle moment
+        return frmClock->sbStatus->panelText(2).toStdString();
+    };
+    QMenuBar* bar = frmClock->MainMenu1;
+    QMenu* config = frmClock->mnuConfig;
+    const QPoint onConfig = bar->actionGeometry(config->menuAction()).center();
+    const QPoint barEnd = bar->mapToGlobal(QPoint(bar->width() - 5, bar->height() / 2));
+
+    // Opened with the pointer.
+    pointerMove(bar, onConfig);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, onConfig);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000));
+    const QPoint onMount = config->actionGeometry(frmClock->mnuMount).center();
+    QTest::mouseMove(config->windowHandle(), onMount);
+    EXPECT_EQ(panel2(), "Bring up the Antenna mount dialog");
+    QTest::mouseMove(config->windowHandle(), config->mapFromGlobal(barEnd));
+    ASSERT_EQ(config->activeAction(), nullptr);
+    EXPECT_EQ(panel2(), "");
+    QTest::keyClick(config, Qt::Key_Down);
+    EXPECT_EQ(panel2(), "Bring up the Antenna mount dialog");
+    QTest::keyClick(config, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(panel2(), "");
+
+    // Opened with the keys.
+    QTest::keyClick(frmClock, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000));
+    QTest::keyClick(config, Qt::Key_Down);
+    EXPECT_EQ(panel2(), "Show the SkyMap and search area available.");
+    QTest::keyClick(config, Qt::Key_Escape);
+    EXPECT_EQ(panel2(), "");
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(panel2(), "");
+}
+
 // A control's tooltip shows over any window of the program, whichever of its windows is
 // active, and over none while no window of the program is active.
 TEST_F(Program, TooltipsWhicheverWindowIsActive) {

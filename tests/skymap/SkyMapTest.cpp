@@ -193,6 +193,42 @@ TEST_F(SkyMap, StatusBarsAfterARedraw) {
     EXPECT_EQ(frmSkyMap->sbStar->panelText(0), "RA:   5.00000E-03");
 }
 
+// Values far from 1 in the number panels of both bars, as the redraw writes them: each
+// panel shows its label and the value rounded to the digits that fit, with its exponent.
+TEST_F(SkyMap, ScientificReadOutsKeepTheirExponent) {
+    startProgram();
+    const std::pair<widgets::StatusBar*, int> panels[] = {
+        {frmSkyMap->sbStar, 0}, {frmSkyMap->sbStar, 1}, {frmSkyMap->sbAnt, 2}, {frmSkyMap->sbAnt, 3}};
+    for (const float value : {9.7e-6f, -1.4e-5f, 3.57e-3f, 1234567.0f, -0.0042f, -45.2f}) {
+        SCOPED_TRACE(value);
+        frmSkyMap->setStarRa(value);
+        frmSkyMap->setStarDEC(value);
+        frmMount->setAzimuth(value);
+        frmMount->setElevation(value);
+        frmSkyMap->DrawSearchArea();
+        for (auto [bar, panel] : panels) {
+            const QString text = bar->panelText(panel), shown = bar->shownText(panel);
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_LE(bar->fontMetrics().horizontalAdvance(shown), bar->panelRect(panel).width() - 8);
+            const QString label = text.section(u':', 0, 0) + u':';
+            ASSERT_TRUE(shown.startsWith(label + u' '));
+            if (!text.contains(u'E')) {
+                EXPECT_EQ(shown, text);
+                continue;
+            }
+            // The shown number is the value rounded to its last shown digit.
+            const QString number = shown.mid(label.size() + 1);
+            bool ok = false;
+            const double read = number.toDouble(&ok);
+            ASSERT_TRUE(ok) << number.toStdString();
+            const qsizetype e = number.indexOf(u'E');
+            const int decimals = number.contains(u'.') ? int(e - number.indexOf(u'.') - 1) : 0;
+            const double lastDigit = std::pow(10.0, number.mid(e + 1).toInt() - decimals);
+            EXPECT_LE(std::fabs(read - value), 0.5 * lastDigit * (1 + 1e-9)) << number.toStdString();
+        }
+    }
+}
+
 TEST_F(SkyMap, LockIndicator) {
     startProgram();
     const float lat = frmMount->Latitude(), lon = frmMount->Longitude();

@@ -1,5 +1,6 @@
-// main() of the test programs that need Qt: an offscreen application, a private settings
-// folder, and the default error handler recording reports instead of opening a modal box.
+// main() of the test programs that need Qt: an offscreen application with one 1920 x 1080
+// screen, a private settings folder, and the default error handler recording reports
+// instead of opening a modal box.
 
 #include <cstdlib>
 
@@ -11,7 +12,7 @@
 #include "TestSupport.h"
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", TEST_SCREEN, 1);
     QTemporaryDir config;
     setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
 

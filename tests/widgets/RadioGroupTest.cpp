@@ -5,6 +5,7 @@
 
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include "Fonts.h"
@@ -105,16 +106,20 @@ TEST_F(RadioGroupTest, Screenshot) {
 }
 
 // A group drawn for a small font and only a little taller than its items: every item's
-// indicator and text stay whole inside the frame, one under the other.
-TEST(RadioGroupItems, EachItemIsWholeInsideTheGroupsSize) {
+// indicator and text stay whole inside the frame's inner area (below the line the caption
+// sits on), one under the other, their texts apart. Only a frame too low for that lets
+// them cross its line, still below the caption.
+TEST(RadioGroupItems, EachItemIsWholeInsideTheFrame) {
     struct Case {
         int width, height, fontPixels;
         QStringList items;
+        bool insideTheFrame;
     };
     const Case cases[] = {
-        {185, 60, 11, {"Drift Scan", "Bird Bath", "Az El"}},
-        {140, 100, 11, {"Equatorial", "Horizontal", "Galactic"}},
-        {120, 80, 13, {"One", "Two"}},
+        {185, 60, 11, {"Drift Scan", "Bird Bath", "Az El"}, true}, // the mount window's "Type"
+        {140, 100, 11, {"Equatorial", "Horizontal", "Galactic"}, true},
+        {120, 80, 13, {"One", "Two"}, true},
+        {185, 44, 11, {"Drift Scan", "Bird Bath"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
@@ -128,19 +133,25 @@ TEST(RadioGroupItems, EachItemIsWholeInsideTheGroupsSize) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         ASSERT_EQ(g.size(), QSize(c.width, c.height));
 
-        const int frame = g.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &g);
-        const QRect interior = g.rect().adjusted(frame, frame, -frame, -frame);
+        const QRect frameInside = g.contentsRect(); // inside the frame's lines
+        QStyleOptionGroupBox option;
+        option.initFrom(&g);
+        option.text = g.title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect caption = g.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &g);
+        ASSERT_GT(frameInside.top(), caption.center().y());
+        const QRect interior = c.insideTheFrame ? frameInside : QRect(QPoint(frameInside.left(), caption.bottom() + 1),
+                                                                      frameInside.bottomRight() + QPoint(0, 2));
         const int indicator = g.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, g.button(0));
         const int text = g.button(0)->fontMetrics().height();
-        int previousBottom = -1;
+        int previousTop = interior.top() - text;
         for (int i = 0; i < c.items.size(); ++i) {
             const QRect r = g.button(i)->geometry();
             EXPECT_TRUE(interior.contains(r)) << i;
             EXPECT_GE(r.height(), std::max(indicator, text)) << i;
             EXPECT_GE(r.width(), g.button(i)->sizeHint().width()) << i;
-            EXPECT_GT(r.top(), previousBottom) << i;
-            previousBottom = r.bottom();
+            EXPECT_GE(r.top() + (r.height() - text) / 2, previousTop + text) << i; // texts apart
+            previousTop = r.top() + (r.height() - text) / 2;
         }
     }
 }
-

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Exceptions.h"
+#include "Fonts.h"
 #include "Screenshot.h"
 #include "StatusBar.h"
 
@@ -67,4 +68,31 @@ TEST(StatusBar, LongTextStaysInItsPanel) {
     const QImage after = bar.grab().toImage();
     EXPECT_NE(after.copy(inside), before.copy(inside));
     EXPECT_EQ(after.copy(bar.panelRect(0)), before.copy(bar.panelRect(0)));
+}
+
+// A text too wide for its panel: a number in scientific notation is shown rounded to the
+// digits that fit, with its exponent, or not at all; any other text is cut at its right.
+TEST(StatusBar, ElidedTextsKeepTheirOrderOfMagnitude) {
+    StatusBar bar;
+    bar.setFont(toolkit::standardFont()); // the windows' font
+    for (int i = 0; i < 4; ++i) bar.addPanel(QString(), 70);
+    bar.addPanel(QString(), 30);
+    bar.resize(4 * 72 + 34, 20);
+    auto fits = [&](int panel, const QString& text) {
+        return bar.fontMetrics().horizontalAdvance(text) <= bar.panelWidth(panel) - 8;
+    };
+    struct Case { const char* text; const char* shown; };
+    const Case cases[] = {
+        {"DEC:  9.76000E-06", "DEC: 9.8E-6"},  // rounded, not cut
+        {"Hr:  -1.56450E+12", "Hr: -2E+12"},
+        {"RA: 1.5", "RA: 1.5"},                // fits: shown whole
+        {"Local sidereal time", "Local side\u2026"},
+        {"DEC:  9.76000E-06", "D\u2026"},       // no room for a number with its exponent
+    };
+    for (int i = 0; i < 5; ++i) bar.setPanelText(i, QString::fromLatin1(cases[i].text));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(bar.shownText(i), QString::fromUtf8(cases[i].shown));
+        EXPECT_TRUE(fits(i, bar.shownText(i)));
+    }
 }
