@@ -36,7 +36,11 @@ void Form::create() {
 }
 
 void Form::setVisible(bool visible) {
-    if (visible && !isVisible()) keepOnScreen();
+    if (visible && !isVisible()) {
+        keepOnScreen();
+        placing_ = true;
+        placedFrame_ = frameGeometry().size();
+    }
     QWidget::setVisible(visible);
 }
 
@@ -72,8 +76,18 @@ void Form::closeEvent(QCloseEvent* event) {
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) guarded([this] { fire(onActivate, this); });
-    // The window's frame is known only once it is shown.
-    if (event->type() == QEvent::Show && !event->spontaneous()) keepOnScreen();
+    // The window's frame is known once it is shown, and under a window manager only when
+    // that has framed it, a moment later: then the window is placed once more.
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+        keepOnScreen();
+        placedFrame_ = frameGeometry().size();
+    } else if (placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               frameGeometry().size() != placedFrame_) {
+        placing_ = false;
+        keepOnScreen();
+    } else if (event->type() == QEvent::Hide) {
+        placing_ = false;
+    }
     return QWidget::event(event);
 }
 

@@ -63,6 +63,8 @@ protected:
 private:
     void keepOnScreen();
 
+    bool placing_ = false; // shown, and not yet framed by a window manager
+    QSize placedFrame_;    // the frame the window was last placed with
     bool loading_ = false;
     bool initiallyVisible_ = false;
 };
