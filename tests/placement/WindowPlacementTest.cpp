@@ -2,8 +2,6 @@
 // program runs at 1, 1.5 and 2): every window the operator opens lies wholly on the
 // screen, a position that fits is kept, and one that does not is moved the least.
 
-#include <cstdlib>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -14,9 +12,11 @@ using testing_support::ProgramFixture;
 
 namespace {
 
+// Read as Qt reads it: with a point, whatever the locale.
 double scaleFactor() {
-    const char* factor = std::getenv("QT_SCALE_FACTOR");
-    return factor ? std::atof(factor) : 1.0;
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? factor : 1.0;
 }
 
 QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -39,7 +39,9 @@ void expectWhollyOnScreen(QWidget* window, const QPoint& designed) {
     const QRect frame = window->frameGeometry();
     const QRect area = screenArea();
     EXPECT_EQ(frame.topLeft(), expectedPosition(QRect(designed, frame.size()), area));
-    if (frame.width() <= area.width() && frame.height() <= area.height()) EXPECT_TRUE(area.contains(frame));
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+        EXPECT_TRUE(area.contains(frame));
+    }
 }
 
 } // namespace
