@@ -77,6 +77,10 @@ private:
 
 std::string valueLine(std::size_t i) { return "\"Value" + std::to_string(i) + "\"=dword:0000002a\n"; }
 std::string blankLine(std::size_t) { return "\n"; }
+// The shortest lines a value can have: a short name and an empty text.
+std::string shortValueLine(std::size_t i) { return '"' + std::to_string(i) + "\"=\"\"\n"; }
+// The shortest key lines: empty keys one level down.
+std::string emptyKeyLine(std::size_t i) { return "[HKEY_CURRENT_USER\\" + std::to_string(i) + "]\n"; }
 
 // A key 500 levels deep below a key of its own: almost every level an empty key.
 std::string deepKeyPath(std::size_t i) {
@@ -157,6 +161,18 @@ static void BM_ReadBlankLines(benchmark::State& state) {
     readEach(state, file, kKey, "Value0");
 }
 BENCHMARK(BM_ReadBlankLines)->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+static void BM_ReadShortValues(benchmark::State& state) {
+    const SettingsFile file(std::size_t(state.range(0)) << 20, shortValueLine);
+    readEach(state, file, kKey, "0");
+}
+BENCHMARK(BM_ReadShortValues)->RangeMultiplier(2)->Range(1, 4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+static void BM_ReadEmptyKeys(benchmark::State& state) {
+    const SettingsFile file(std::size_t(state.range(0)) << 20, emptyKeyLine);
+    readEach(state, file, "\\0", "None");
+}
+BENCHMARK(BM_ReadEmptyKeys)->RangeMultiplier(2)->Range(1, 4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
 static void BM_ReadDeepKeys(benchmark::State& state) {
     const SettingsFile file(std::size_t(state.range(0)) << 20, deepKeyLine);

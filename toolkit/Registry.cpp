@@ -32,41 +32,79 @@ namespace toolkit {
 
 namespace registry_detail {
 
+char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 struct Value {
-    enum class Kind { Dword, Binary, String, Other };
+    enum class Kind : std::uint8_t { Dword, Binary, String, Other };
     std::string name;
-    Kind kind = Kind::Other;
-    std::uint32_t dword = 0;
     // String: the text; Binary: the bytes; Other: the data as found in the file, verbatim.
     std::string data;
+    std::uint32_t dword = 0;
+    Kind kind = Kind::Other;
+    std::size_t written = 0; // when the name was first written to its key: the file's order
 };
 
+// Value names compare case-insensitively (ASCII letters).
+struct NameLess {
+    using is_transparent = void;
+    static bool less(std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(foldChar(x)) < static_cast<unsigned char>(foldChar(y));
+        });
+    }
+    bool operator()(const Value& a, const Value& b) const { return less(a.name, b.name); }
+    bool operator()(const Value& a, std::string_view b) const { return less(a.name, b); }
+    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name); }
+};
+
+// One key's own values, found by name in log n whatever the names are.
 struct Key {
-    std::string name;
-    std::map<std::string, std::shared_ptr<Key>> subkeys; // by folded name: saved in case-insensitive order
-    std::deque<Value> values;                            // in the order they were first written
-    // Finds values by folded name in constant time, so that a file with many values loads
-    // in linear time: open addressing, at most half full; 0 is free, else position + 1.
-    std::vector<std::uint32_t> slots;
+    std::set<Value, NameLess> values;
+    std::size_t written = 0; // values ever added
     bool deleted = false;
+};
+
+// Paths in the order the key tree is walked: a key before its subkeys, siblings by folded
+// name. A name holds no backslash, so ranking the separator below every byte does it.
+struct PathLess {
+    using is_transparent = void;
+    static int rank(char c) { return c == '\\' ? 0 : int(static_cast<unsigned char>(foldChar(c))) + 1; }
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (rank(a[i]) != rank(b[i])) return rank(a[i]) < rank(b[i]);
+        return a.size() < b.size();
+    }
+};
+
+// The keys, flat, by path below the root as stored ("SOFTWARE\KOVA Net", "" the root
+// itself). A key that holds nothing of its own but subkeys needs no entry: its subkeys'
+// paths imply it, so a chain of empty keys costs one entry, not one per level. Entries
+// that share a leading part of their paths spell it alike: a key keeps the case it was
+// created with.
+struct Tree {
+    using Keys = std::map<std::string, std::shared_ptr<Key>, PathLess>;
+    Keys keys;
+    Tree() { keys.emplace(std::string(), std::make_shared<Key>()); }
 };
 
 } // namespace registry_detail
 
 namespace {
 
+using registry_detail::foldChar;
 using registry_detail::Key;
+using registry_detail::PathLess;
+using registry_detail::Tree;
 using registry_detail::Value;
 using Kind = Value::Kind;
 
 const char* const kHeader = "Windows Registry Editor Version 5.00";
 const std::string_view kRootName = "HKEY_CURRENT_USER";
 
-// The Windows registry's own limits. They also bound every recursion over the key tree.
+// The Windows registry's own limits.
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxKeyNameLength = 255;
-
-char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 std::string fold(std::string_view s) {
     std::string out(s);
@@ -81,113 +119,108 @@ bool equalFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::uint64_t foldedHash(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(foldChar(c));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 bool startsWithFolded(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalFolded(s.substr(0, prefix.size()), prefix);
 }
 
-// Empty components (doubled or trailing backslashes) are ignored.
-std::vector<std::string> splitPath(std::string_view path) {
-    std::vector<std::string> parts;
+// A path's components joined by single backslashes: empty components (doubled or
+// trailing backslashes) are dropped. Nullopt beyond the limits.
+std::optional<std::string> normalPath(std::string_view path) {
+    std::string out;
+    std::size_t depth = 0;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('\\', start);
         if (end == std::string_view::npos) end = path.size();
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        if (end > start) {
+            if (++depth > kMaxKeyDepth || end - start > kMaxKeyNameLength) return std::nullopt;
+            if (!out.empty()) out += '\\';
+            out += path.substr(start, end - start);
+        }
         start = end + 1;
     }
-    return parts;
+    return out;
 }
 
-bool withinLimits(const std::vector<std::string>& path) {
-    if (path.size() > kMaxKeyDepth) return false;
-    for (const std::string& part : path)
-        if (part.size() > kMaxKeyNameLength) return false;
-    return true;
+// Whether `path` is `key` itself or below it (names compared folded).
+bool isWithin(std::string_view path, std::string_view key) {
+    if (key.empty()) return true;
+    return startsWithFolded(path, key) && (path.size() == key.size() || path[key.size()] == '\\');
 }
 
-// Walks down from root. With create, missing keys are made with the names given. names
-// receives the path with the names as stored. Null when a key is missing and not created.
-std::shared_ptr<Key> descend(const std::shared_ptr<Key>& root, const std::vector<std::string>& path,
-                             bool create, bool* created = nullptr,
-                             std::vector<std::string>* names = nullptr) {
-    std::shared_ptr<Key> key = root;
-    if (names) names->clear();
-    for (const std::string& part : path) {
-        const std::string folded = fold(part);
-        auto it = key->subkeys.find(folded);
-        if (it == key->subkeys.end()) {
-            if (!create) return nullptr;
-            auto made = std::make_shared<Key>();
-            made->name = part;
-            it = key->subkeys.emplace(folded, std::move(made)).first;
-            if (created) *created = true;
+std::string_view parentOf(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+bool keyExistsIn(const Tree& tree, std::string_view path) {
+    const auto it = tree.keys.lower_bound(path); // the key itself, else its first subkey
+    return it != tree.keys.end() && isWithin(it->first, path);
+}
+
+// The length of the leading part of a and b that is the same components (folded).
+std::size_t commonComponents(std::string_view a, std::string_view b) {
+    std::size_t common = 0;
+    for (std::size_t i = 0;; ++i) {
+        const bool endA = i == a.size(), endB = i == b.size();
+        const bool boundaryA = endA || a[i] == '\\', boundaryB = endB || b[i] == '\\';
+        if (boundaryA && boundaryB) {
+            common = i;
+            if (endA || endB) return common;
+        } else if (boundaryA || boundaryB || foldChar(a[i]) != foldChar(b[i])) {
+            return common;
         }
-        key = it->second;
-        if (names) names->push_back(key->name);
     }
-    return key;
 }
 
-void markDeleted(Key& key) {
-    key.deleted = true;
-    for (auto& [_, sub] : key.subkeys) markDeleted(*sub);
+// The key's entry, made when missing (with the case the path's existing part already has).
+// created tells whether the key did not exist before, not even implied by a subkey.
+Tree::Keys::value_type& ensureKey(Tree& tree, std::string_view path, bool* created = nullptr) {
+    auto it = tree.keys.lower_bound(path);
+    if (it != tree.keys.end() && equalFolded(it->first, path)) return *it;
+    if (created) *created = !(it != tree.keys.end() && isWithin(it->first, path));
+    // The entry sharing most of the path is a neighbour of where the path goes.
+    std::string_view spelt;
+    std::size_t common = 0;
+    if (it != tree.keys.end()) common = commonComponents(path, spelt = it->first);
+    if (it != tree.keys.begin()) {
+        const std::string_view before = std::prev(it)->first;
+        if (const std::size_t n = commonComponents(path, before); n > common) common = n, spelt = before;
+    }
+    std::string stored(spelt.substr(0, common));
+    stored += path.substr(common);
+    return *tree.keys.emplace_hint(it, std::move(stored), std::make_shared<Key>());
 }
 
-bool removeKey(const std::shared_ptr<Key>& root, const std::vector<std::string>& path) {
-    if (path.empty()) return false;
-    std::vector<std::string> parentPath(path.begin(), path.end() - 1);
-    const std::shared_ptr<Key> parent = descend(root, parentPath, false);
-    if (!parent) return false;
-    const auto it = parent->subkeys.find(fold(path.back()));
-    if (it == parent->subkeys.end()) return false;
-    markDeleted(*it->second);
-    parent->subkeys.erase(it);
+// Removes the key with its subkeys; its parent stays, as an entry of its own when needed.
+bool removeKey(Tree& tree, std::string_view path) {
+    if (path.empty() || !keyExistsIn(tree, path)) return false;
+    if (const std::string_view parent = parentOf(path); !parent.empty()) ensureKey(tree, parent);
+    auto it = tree.keys.lower_bound(path);
+    while (it != tree.keys.end() && isWithin(it->first, path)) {
+        it->second->deleted = true;
+        it = tree.keys.erase(it);
+    }
     return true;
 }
 
-// The number of values one key can hold: positions are kept in 32 bits.
-constexpr std::size_t kMaxValuesPerKey = 0x7fffffff;
-
-Value* lookup(Key& key, std::string_view name) {
-    if (key.slots.empty()) return nullptr;
-    const std::size_t mask = key.slots.size() - 1;
-    for (std::size_t i = foldedHash(name) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = key.slots[i];
-        if (slot == 0) return nullptr; // the table always has free slots: the probe ends
-        if (equalFolded(key.values[slot - 1].name, name)) return &key.values[slot - 1];
-    }
+const Value* lookup(const Key& key, std::string_view name) {
+    const auto it = key.values.find(name);
+    return it == key.values.end() ? nullptr : &*it;
 }
 
-void addSlot(std::vector<std::uint32_t>& slots, std::uint64_t hash, std::uint32_t position) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = position + 1;
-}
-
+// A value written again keeps its place in the file and takes the name's latest spelling.
 void putValue(Key& key, Value value) {
-    if (Value* existing = lookup(key, value.name)) {
-        *existing = std::move(value);
+    const auto old = key.values.find(value.name);
+    if (old == key.values.end()) {
+        value.written = key.written++;
+        key.values.insert(std::move(value));
         return;
     }
-    if (key.values.size() >= kMaxValuesPerKey) throw std::length_error("too many values in one key");
-    key.values.push_back(std::move(value));
-    if (2 * key.values.size() > key.slots.size()) {
-        key.slots.assign(std::max<std::size_t>(16, 2 * key.slots.size()), 0);
-        for (std::size_t i = 0; i < key.values.size(); ++i)
-            addSlot(key.slots, foldedHash(key.values[i].name), static_cast<std::uint32_t>(i));
-    } else {
-        addSlot(key.slots, foldedHash(key.values.back().name), static_cast<std::uint32_t>(key.values.size() - 1));
-    }
+    value.written = old->written;
+    auto node = key.values.extract(old);
+    node.value() = std::move(value);
+    key.values.insert(std::move(node));
 }
 
 // --- the file format -----------------------------------------------------------------
@@ -207,45 +240,52 @@ std::string quote(const std::string& s) {
     return out + '"';
 }
 
-// Recursion depth is bounded by kMaxKeyDepth: deeper keys are never made.
-void serializeKey(const Key& key, const std::string& path, bool isRoot, std::string& out) {
-    // Parents without values are implied by their children's paths; a key with neither
-    // values nor subkeys needs its own line to exist.
-    if (!key.values.empty() || (key.subkeys.empty() && !isRoot)) {
-        out += '[' + path + "]\n";
-        static const char digits[] = "0123456789abcdef";
-        for (const Value& v : key.values) {
-            out += v.name.empty() ? std::string("@") : quote(v.name);
-            out += '=';
-            switch (v.kind) {
-            case Kind::Dword: {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword));
-                out += buf;
-                break;
-            }
-            case Kind::Binary:
-                out += "hex:";
-                for (std::size_t i = 0; i < v.data.size(); ++i) {
-                    const auto byte = static_cast<unsigned char>(v.data[i]);
-                    if (i) out += ',';
-                    out += digits[byte >> 4];
-                    out += digits[byte & 15];
-                }
-                break;
-            case Kind::String: out += quote(v.data); break;
-            case Kind::Other: out += v.data; break;
-            }
-            out += '\n';
-        }
-        out += '\n';
+void serializeValue(const Value& v, std::string& out) {
+    static const char digits[] = "0123456789abcdef";
+    out += v.name.empty() ? std::string("@") : quote(v.name);
+    out += '=';
+    switch (v.kind) {
+    case Kind::Dword: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword));
+        out += buf;
+        break;
     }
-    for (const auto& [_, sub] : key.subkeys) serializeKey(*sub, path + '\\' + sub->name, false, out);
+    case Kind::Binary:
+        out += "hex:";
+        for (std::size_t i = 0; i < v.data.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(v.data[i]);
+            if (i) out += ',';
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        }
+        break;
+    case Kind::String: out += quote(v.data); break;
+    case Kind::Other: out += v.data; break;
+    }
+    out += '\n';
 }
 
-std::string serialize(const Key& root) {
+std::string serialize(const Tree& tree) {
     std::string out = std::string(kHeader) + "\n\n";
-    serializeKey(root, std::string(kRootName), true, out);
+    for (auto it = tree.keys.begin(); it != tree.keys.end(); ++it) {
+        const auto& [path, key] = *it;
+        // Parents without values are implied by their subkeys' paths; a key with neither
+        // values nor subkeys needs its own line to exist.
+        const auto next = std::next(it);
+        const bool hasSubkeys = next != tree.keys.end() && next->first != path && isWithin(next->first, path);
+        if (key->values.empty() && (hasSubkeys || path.empty())) continue;
+        out += '[';
+        out += kRootName;
+        if (!path.empty()) out += '\\' + path;
+        out += "]\n";
+        std::vector<const Value*> inOrder;
+        inOrder.reserve(key->values.size());
+        for (const Value& v : key->values) inOrder.push_back(&v);
+        std::sort(inOrder.begin(), inOrder.end(), [](const Value* a, const Value* b) { return a->written < b->written; });
+        for (const Value* v : inOrder) serializeValue(*v, out);
+        out += '\n';
+    }
     return out;
 }
 
@@ -331,11 +371,11 @@ private:
     std::size_t number_ = 0;
 };
 
-// One pass over the text, no line kept longer than it is looked at: time and memory are
-// linear in the file's size.
-std::shared_ptr<Key> parse(std::string_view content) {
+// One pass over the text, no line kept longer than it is looked at: each key line and
+// each value costs a lookup in an ordered map, so n log n in the file's size.
+std::shared_ptr<Tree> parse(std::string_view content) {
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-    auto root = std::make_shared<Key>();
+    auto root = std::make_shared<Tree>();
     if (content.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return root; // blank file: nothing stored yet
 
@@ -344,7 +384,7 @@ std::shared_ptr<Key> parse(std::string_view content) {
     lines.next(line);
     if (trimRight(line) != kHeader) throw ParseError{1, "no header line"};
 
-    std::shared_ptr<Key> key;
+    Key* key = nullptr;
     while (lines.next(line)) {
         const std::size_t lineNo = lines.number();
         line = trim(line);
@@ -356,10 +396,10 @@ std::shared_ptr<Key> parse(std::string_view content) {
             if (!startsWithFolded(path, kRootName) ||
                 (path.size() > kRootName.size() && path[kRootName.size()] != '\\'))
                 throw ParseError{lineNo, "not a key below " + std::string(kRootName)};
-            const std::vector<std::string> parts = splitPath(path.substr(kRootName.size()));
-            if (!withinLimits(parts))
+            const std::optional<std::string> normal = normalPath(path.substr(kRootName.size()));
+            if (!normal)
                 throw ParseError{lineNo, "key deeper than 512 levels or with a name longer than 255 characters"};
-            key = descend(root, parts, true);
+            key = ensureKey(*root, *normal).second.get();
             continue;
         }
 
@@ -416,8 +456,6 @@ std::shared_ptr<Key> parse(std::string_view content) {
         } else {
             throw ParseError{lineNo, "unknown kind of value"};
         }
-        if (key->values.size() >= kMaxValuesPerKey && !lookup(*key, value.name))
-            throw ParseError{lineNo, "more values in one key than can be kept"};
         putValue(*key, std::move(value));
     }
     return root;
@@ -527,9 +565,9 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
 
 // Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
 // One that cannot be read raises Unreadable.
-std::shared_ptr<Key> load(const std::string& path, FileStamp& stamp) {
+std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
     const std::optional<std::string> content = readStore(path, stamp);
-    if (!content) return std::make_shared<Key>();
+    if (!content) return std::make_shared<Tree>();
     try {
         return parse(*content);
     } catch (const ParseError& e) {
@@ -545,7 +583,7 @@ std::shared_ptr<Key> load(const std::string& path, FileStamp& stamp) {
             std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
                       << ") and could not be moved aside (" << systemError(errno)
                       << "); starting with empty settings\n";
-        return std::make_shared<Key>();
+        return std::make_shared<Tree>();
     }
 }
 
@@ -662,13 +700,13 @@ namespace {
 
 // A store that cannot be read reads as having no keys; what would replace it is refused
 // when saving, so the file is never overwritten unseen.
-std::shared_ptr<Key> loadOrEmpty(const std::string& path, FileStamp& stamp) {
+std::shared_ptr<Tree> loadOrEmpty(const std::string& path, FileStamp& stamp) {
     try {
         return load(path, stamp);
     } catch (const Unreadable& e) {
         stamp = {};
         std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
-        return std::make_shared<Key>();
+        return std::make_shared<Tree>();
     }
 }
 
@@ -708,38 +746,32 @@ void Registry::clearWriteFailures() {
     failingNames().clear();
 }
 
-std::string Registry::currentPath() const {
-    std::string path;
-    for (const std::string& part : currentPath_) path += (path.empty() ? "" : "\\") + part;
-    return path;
-}
+std::string Registry::currentPath() const { return currentPath_; }
 
-std::vector<std::string> Registry::resolve(const std::string& key) const {
-    std::vector<std::string> path;
-    if (key.empty() || key[0] != '\\') path = currentPath_;
-    for (std::string& part : splitPath(key)) path.push_back(std::move(part));
-    return path;
+std::optional<std::string> Registry::resolve(const std::string& key) const {
+    if (!key.empty() && key[0] == '\\') return normalPath(key);
+    return normalPath(currentPath_ + '\\' + key);
 }
 
 void Registry::apply(Change change) {
-    change(root_);
+    change(*root_);
     pending_.push_back(std::move(change));
 }
 
 bool Registry::keyExists(const std::string& key) const {
-    return descend(root_, resolve(key), false) != nullptr;
+    const std::optional<std::string> path = resolve(key);
+    return path && keyExistsIn(*root_, *path);
 }
 
 bool Registry::openKey(const std::string& key, bool canCreate) {
-    std::vector<std::string> names;
+    const std::optional<std::string> path = resolve(key);
+    if (!path) return false; // beyond the limits: cannot exist, and is not made
+    if (!canCreate && !keyExistsIn(*root_, *path)) return false;
     bool created = false;
-    const std::vector<std::string> path = resolve(key);
-    if (!withinLimits(path)) return false; // cannot exist, and is not made
-    std::shared_ptr<Key> found = descend(root_, path, canCreate, &created, &names);
-    if (!found) return false;
-    if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
-    current_ = std::move(found);
-    currentPath_ = std::move(names);
+    const auto& [stored, found] = ensureKey(*root_, *path, &created); // an implied key gets an entry
+    if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
+    current_ = found;
+    currentPath_ = stored;
     readOnly_ = false;
     return true;
 }
@@ -751,20 +783,18 @@ bool Registry::openKeyReadOnly(const std::string& key) {
 }
 
 bool Registry::createKey(const std::string& key) {
-    std::vector<std::string> names;
+    const std::optional<std::string> path = resolve(key);
+    if (!path) return false;
     bool created = false;
-    const std::vector<std::string> path = resolve(key);
-    if (!withinLimits(path)) return false;
-    descend(root_, path, true, &created, &names);
-    if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
+    const std::string& stored = ensureKey(*root_, *path, &created).first;
+    if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
     return true;
 }
 
 bool Registry::deleteKey(const std::string& key) {
-    std::vector<std::string> names;
-    const std::vector<std::string> path = resolve(key);
-    if (path.empty() || !descend(root_, path, false, nullptr, &names)) return false;
-    apply([names](const std::shared_ptr<Key>& root) { removeKey(root, names); });
+    const std::optional<std::string> path = resolve(key);
+    if (!path || path->empty() || !keyExistsIn(*root_, *path)) return false;
+    apply([path = *path](Tree& root) { removeKey(root, path); });
     return true;
 }
 
@@ -786,7 +816,7 @@ std::string Registry::closeKeyOrDiscard() {
 }
 
 void Registry::commit() {
-    std::shared_ptr<Key> latest;
+    std::shared_ptr<Tree> latest;
     if (loaded_.known && currentStamp(path_) == loaded_) {
         latest = root_; // nobody saved since we read: our copy already holds the changes
     } else {
@@ -797,7 +827,7 @@ void Registry::commit() {
         } catch (const Unreadable& e) {
             saveFailed(path_, e.reason);
         }
-        for (const Change& change : pending_) change(latest);
+        for (const Change& change : pending_) change(*latest);
     }
     saveAtomically(path_, serialize(*latest));
     root_ = std::move(latest);
@@ -857,9 +887,7 @@ void Registry::setValue(Value value) {
     if (readOnly_) throw ERegistryException(failed + ": the key is open read-only");
     if (current_->deleted) throw ERegistryException(failed + ": the key has been deleted");
     if (writeIsMadeToFail(value.name)) throw ERegistryException(failed);
-    apply([path = currentPath_, value = std::move(value)](const std::shared_ptr<Key>& root) {
-        putValue(*descend(root, path, true), value);
-    });
+    apply([path = currentPath_, value = std::move(value)](Tree& root) { putValue(*ensureKey(root, path).second, value); });
 }
 
 void Registry::writeInteger(const std::string& name, int value) {

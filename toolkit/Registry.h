@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace toolkit {
 
 namespace registry_detail {
 struct Key;
+struct Tree;
 struct Value;
 // What the file was when it was read, to tell whether anyone has saved since.
 struct FileStamp {
@@ -119,12 +121,14 @@ public:
 
 private:
     using Key = registry_detail::Key;
+    using Tree = registry_detail::Tree;
     using Value = registry_detail::Value;
     // One mutation, replayable onto any tree: applied to our copy at once and replayed
     // onto the file's latest content when saving.
-    using Change = std::function<void(const std::shared_ptr<Key>& root)>;
+    using Change = std::function<void(Tree& root)>;
 
-    std::vector<std::string> resolve(const std::string& key) const;
+    // The key's path below the root, without empty components; nullopt beyond the limits.
+    std::optional<std::string> resolve(const std::string& key) const;
     void apply(Change change);
     void setValue(Value value);
     const Value* findValue(const std::string& name, bool mustExist) const;
@@ -132,9 +136,9 @@ private:
 
     std::string path_;
     registry_detail::FileStamp loaded_; // of the file root_ was read from
-    std::shared_ptr<Key> root_;
-    std::shared_ptr<Key> current_;          // the open key; may have been deleted since
-    std::vector<std::string> currentPath_;  // its path, names as stored
+    std::shared_ptr<Tree> root_;
+    std::shared_ptr<Key> current_; // the open key; may have been deleted since
+    std::string currentPath_;      // its path, names as stored
     bool readOnly_ = false;
     bool lazyWrite_;
     int uncaughtAtStart_;

@@ -181,6 +181,54 @@ TEST_F(RegistryTest, NamesOfKeysAndValuesIgnoreCase) {
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock\\Sub]\n"), std::string::npos) << text;
 }
 
+TEST_F(RegistryTest, KeysAreSavedAsATreeWalkInTheCaseTheyWereMadeWith) {
+    {
+        Registry reg;
+        for (const char* key : {"\\a\\B\\c", "\\A\\b c", "\\A\\b\\D", "\\A B\\x", "\\Zeta", "\\A\\b-"})
+            ASSERT_TRUE(reg.createKey(key)) << key;
+        EXPECT_TRUE(reg.keyExists("\\A\\B")); // a parent made along with its subkey
+        ASSERT_TRUE(reg.openKey("\\A\\B\\C", false));
+        EXPECT_EQ(reg.currentPath(), "a\\B\\c");
+        reg.writeInteger("Second", 2);
+        reg.writeInteger("first", 1);
+        reg.writeInteger("SECOND", 3); // keeps its place, takes the latest spelling
+        // A deleted key's parent stays, now a key without subkeys.
+        EXPECT_TRUE(reg.deleteKey("\\a b\\X"));
+        EXPECT_TRUE(reg.keyExists("\\A B"));
+        EXPECT_FALSE(reg.keyExists("\\A B\\x"));
+    }
+    // A key before its subkeys, siblings by folded name byte by byte ("b c" before "b-").
+    const std::string expected =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\a\\B\\c]\n\"SECOND\"=dword:00000003\n\"first\"=dword:00000001\n\n"
+        "[HKEY_CURRENT_USER\\a\\B\\D]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b c]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b-]\n\n"
+        "[HKEY_CURRENT_USER\\A B]\n\n"
+        "[HKEY_CURRENT_USER\\Zeta]\n\n";
+    EXPECT_EQ(readText(file), expected);
+
+    // Read back, the same tree: saved again, the same text; the implied parent is there.
+    {
+        Registry reg;
+        EXPECT_TRUE(reg.keyExists("\\a\\b"));
+        ASSERT_TRUE(reg.openKey("\\A\\b", false));
+        EXPECT_EQ(reg.currentPath(), "a\\B");
+        EXPECT_TRUE(reg.deleteKey("\\a\\b\\c"));
+        EXPECT_TRUE(reg.deleteKey("\\a\\b\\d"));
+        reg.createKey("\\A\\NEW");
+    }
+    const std::string after =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\a\\B]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b c]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b-]\n\n"
+        "[HKEY_CURRENT_USER\\a\\NEW]\n\n"
+        "[HKEY_CURRENT_USER\\A B]\n\n"
+        "[HKEY_CURRENT_USER\\Zeta]\n\n";
+    EXPECT_EQ(readText(file), after);
+}
+
 TEST_F(RegistryTest, ReadsOfMissingOrMistypedValuesRaise) {
     writeText(file,
               "Windows Registry Editor Version 5.00\r\n\r\n"
