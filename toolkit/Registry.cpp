@@ -523,7 +523,8 @@ FileStamp currentStamp(const std::string& path) {
 
 // The file's whole content. Missing (or below something that is not a folder): nullopt.
 // Only a regular file is read, through symlinks; opening never blocks (a FIFO), and
-// anything that is not a regular file (a folder, a device) is Unreadable.
+// anything that is not a regular file (a folder, a device) is Unreadable. One above the
+// size limit, or one that grows past it while being read, is a ParseError: not kept.
 std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) {
     stamp = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -544,47 +545,68 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
         ::close(fd);
         throw Unreadable{S_ISDIR(st.st_mode) ? systemError(EISDIR) : std::string("not a regular file")};
     }
+    const ParseError tooLarge{0, "larger than " + std::to_string(Registry::maxFileSize >> 20) + " MB"};
+    if (st.st_size > Registry::maxFileSize) {
+        ::close(fd);
+        throw tooLarge;
+    }
     std::string content;
-    content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
     char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw Unreadable{systemError(err)};
+    try {
+        content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+        while (true) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Unreadable{systemError(errno)};
+            }
+            if (content.size() + std::size_t(n) > std::size_t(Registry::maxFileSize)) throw tooLarge;
+            content.append(buf, std::size_t(n));
         }
-        content.append(buf, std::size_t(n));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     stamp = stampOf(st);
     return content;
 }
 
-// Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
-// One that cannot be read raises Unreadable.
+// Renames a file that is not kept to registry.reg.bad-<time>, so nothing is lost, and says so.
+void moveAside(const std::string& path, const ParseError& e) {
+    const std::string why = e.line ? "line " + std::to_string(e.line) + ": " + e.reason : e.reason;
+    std::string aside = path + ".bad-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
+        aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << "); moved it to '" << aside
+                  << "' and starting with empty settings\n";
+    else
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << ") and could not be moved aside ("
+                  << systemError(errno) << "); starting with empty settings\n";
+}
+
+// Reads the file; a missing one is an empty registry. One that cannot be parsed, is too
+// large, or needs more memory than there is, is moved aside: settings that cannot be
+// read must not keep the program from starting or from saving at its end. One that
+// cannot be read at all raises Unreadable.
 std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
-    const std::optional<std::string> content = readStore(path, stamp);
-    if (!content) return std::make_shared<Tree>();
+    std::optional<ParseError> notKept;
     try {
+        const std::optional<std::string> content = readStore(path, stamp);
+        if (!content) return std::make_shared<Tree>();
         return parse(*content);
     } catch (const ParseError& e) {
-        stamp = {};
-        std::string aside = path + ".bad-" + timestamp();
-        std::error_code ec;
-        for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
-            aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
-        if (std::rename(path.c_str(), aside.c_str()) == 0)
-            std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
-                      << "); moved it to '" << aside << "' and starting with empty settings\n";
-        else
-            std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
-                      << ") and could not be moved aside (" << systemError(errno)
-                      << "); starting with empty settings\n";
-        return std::make_shared<Tree>();
+        notKept = e;
+    } catch (const std::bad_alloc&) {
+        notKept = ParseError{0, "too large for the memory there is"};
     }
+    // Here the text and what was parsed of it are freed already.
+    stamp = {};
+    moveAside(path, *notKept);
+    return std::make_shared<Tree>();
 }
 
 // The file a save replaces: the path itself, or what its symlinks lead to, so that a
@@ -817,19 +839,23 @@ std::string Registry::closeKeyOrDiscard() {
 
 void Registry::commit() {
     std::shared_ptr<Tree> latest;
-    if (loaded_.known && currentStamp(path_) == loaded_) {
-        latest = root_; // nobody saved since we read: our copy already holds the changes
-    } else {
-        // Replay onto what is saved now, so changes saved by others meanwhile survive.
-        FileStamp ignored;
-        try {
-            latest = load(path_, ignored);
-        } catch (const Unreadable& e) {
-            saveFailed(path_, e.reason);
+    try {
+        if (loaded_.known && currentStamp(path_) == loaded_) {
+            latest = root_; // nobody saved since we read: our copy already holds the changes
+        } else {
+            // Replay onto what is saved now, so changes saved by others meanwhile survive.
+            FileStamp ignored;
+            try {
+                latest = load(path_, ignored);
+            } catch (const Unreadable& e) {
+                saveFailed(path_, e.reason);
+            }
+            for (const Change& change : pending_) change(*latest);
         }
-        for (const Change& change : pending_) change(*latest);
+        saveAtomically(path_, serialize(*latest));
+    } catch (const std::bad_alloc&) {
+        saveFailed(path_, systemError(ENOMEM)); // a failed save like any other, not an escape
     }
-    saveAtomically(path_, serialize(*latest));
     root_ = std::move(latest);
     pending_.clear();
     loaded_ = {}; // the next save reads the file again

@@ -21,7 +21,8 @@
 // A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
 // once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or
 // with a name longer than 255 characters, the Windows registry's limits, which no key
-// made here exceeds either. A file that cannot be read (no permission, a folder, a FIFO,
+// made here exceeds either; so is a file larger than maxFileSize, which is not read at
+// all, and one that needs more memory to read than the process can have. A file that cannot be read (no permission, a folder, a FIFO,
 // a device: only regular files are read, through symlinks) reads as empty too, but a
 // save then fails rather than replace it. A save writes to a symlink's target and
 // removes temporary files that killed saves left behind.
@@ -59,6 +60,10 @@ enum class RootKey { CurrentUser };
 
 class Registry {
 public:
+    // Far above any settings file (the program's own take a few hundred bytes): a larger
+    // file is not read, so its size never becomes memory or start-up time.
+    static constexpr long long maxFileSize = 64LL << 20;
+
     // lazyWrite is kept for the windows' sake; saving follows the rule above either way.
     explicit Registry(bool lazyWrite = true);
     // Saves pending changes unless an exception is unwinding; a failing save raises

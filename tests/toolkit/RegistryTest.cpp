@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -17,6 +19,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <QProcess>
 
 #include "Registry.h"
 #include "ScopedCLocale.h"
@@ -38,6 +42,44 @@ std::string readText(const fs::path& file) {
 void writeText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// A file of `size` bytes: head, then a hole (zero bytes, no disk), then tail.
+void writeSparse(const fs::path& file, const std::string& head, long long size, const std::string& tail) {
+    fs::create_directories(file.parent_path());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(size - tail.size())), ssize_t(tail.size()));
+    ::close(fd);
+    ASSERT_EQ(fs::file_size(file), std::uintmax_t(size));
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// The store in a process of its own (tests/support/RegistryProbe.cpp), started now.
+std::unique_ptr<QProcess> startProbe(const QStringList& arguments) {
+    auto probe = std::make_unique<QProcess>();
+    probe->setProcessChannelMode(QProcess::MergedChannels);
+    probe->start(QStringLiteral(REGISTRY_PROBE), arguments);
+    return probe;
+}
+
+ProbeRun finish(QProcess& probe) {
+    ProbeRun run;
+    if (probe.waitForFinished(120000) && probe.exitStatus() == QProcess::NormalExit) run.exitCode = probe.exitCode();
+    run.output = probe.readAll().toStdString();
+    return run;
 }
 
 std::uint64_t bitsOf(double d) {
@@ -477,6 +519,77 @@ TEST_F(RegistryTest, AnUnparsableFileIsMovedAsideAndReadingGoesOn) {
     EXPECT_FALSE(Registry().keyExists(kClock));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(RegistryTest, AFileAboveTheSizeLimitIsMovedAsideUnread) {
+    // Valid throughout: a text value of zero bytes fills the file up to its size.
+    const std::string head = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Hints\"=dword:00000001\n\"Pad\"=\"";
+    const std::string tail = "\"\n";
+    struct Case {
+        const char* what;
+        long long size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"at the limit", Registry::maxFileSize, true},
+        {"a byte above it", Registry::maxFileSize + 1, false},
+        {"10 GB", 10LL << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        writeSparse(file, head, c.size, tail);
+        ::testing::internal::CaptureStderr();
+        Registry reg;
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reg.keyExists(kClock), c.kept);
+        const std::vector<fs::path> files = filesIn(file.parent_path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(fs::file_size(files[0]), std::uintmax_t(c.size)); // untouched, wherever it is
+        if (c.kept) {
+            EXPECT_EQ(files[0], file);
+            EXPECT_EQ(report, "");
+            ASSERT_TRUE(reg.openKey(kClock, false));
+            EXPECT_EQ(reg.readString("Pad").size(), std::size_t(c.size) - head.size() - tail.size());
+            continue;
+        }
+        EXPECT_NE(files[0], file);
+        EXPECT_NE(report.find("larger than 64 MB"), std::string::npos) << report;
+        EXPECT_NE(report.find(files[0].string()), std::string::npos) << report;
+        // The program's own settings are saved afresh beside it.
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 0);
+        reg.closeKey();
+        EXPECT_LT(fs::file_size(file), 1000u);
+        EXPECT_EQ(filesIn(file.parent_path()).size(), 2u);
+    }
+}
+
+TEST_F(RegistryTest, AReadThatRunsOutOfMemoryMovesTheFileAsideAndTheSaveGoesThrough) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory up front: no address-space limit can be set";
+#endif
+    // 16 MB of a valid file (one long comment) read with 4 MB of address space to spare.
+    const long long size = 16LL << 20;
+    writeSparse(file,
+                "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Hints\"=dword:00000000\n; ",
+                size, "\n");
+    auto probe = startProbe({"short-of-memory", QString::number(4 << 20)});
+    const ProbeRun run = finish(*probe);
+    if (run.exitCode == 77) GTEST_SKIP() << "the address space of a process cannot be limited here";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("opened, clock key gone\nsaved\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("too large for the memory there is"), std::string::npos) << run.output;
+
+    const std::vector<fs::path> files = filesIn(file.parent_path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], file);
+    EXPECT_EQ(fs::file_size(files[1]), std::uintmax_t(size)); // moved aside whole
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    EXPECT_TRUE(reg.readBool("Hints"));
 }
 
 TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
