@@ -1,9 +1,9 @@
 #include "Registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -665,15 +666,53 @@ int createTemporary(const fs::path& target, const std::string& path, std::string
     saveFailed(path, "its temporary file was taken away repeatedly");
 }
 
-// Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
-void saveAtomically(const std::string& path, const std::string& text) {
+// The file a save will replace, with its folder made and the leftovers of killed saves
+// cleared away.
+fs::path prepareSave(const std::string& path) {
     const fs::path target = saveTarget(path);
-    const fs::path dir = target.parent_path();
     std::error_code ec;
-    fs::create_directories(dir, ec);
+    fs::create_directories(target.parent_path(), ec);
     if (ec) saveFailed(path, systemError(ec));
     removeStaleTemporaries(target);
+    return target;
+}
 
+// How long a save waits for another process's save to finish.
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Held by a save from its look at what is saved now until its rename, on a lock file
+// beside the file (never removed: a lock file taken away while locked would let two
+// saves in at once). A save then merges into what the save before it wrote.
+class SaveLock {
+public:
+    SaveLock(const fs::path& target, const std::string& path) {
+        const std::string lockFile = target.string() + ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd_ < 0) saveFailed(path, systemError(errno));
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd_);
+                saveFailed(path, err != EWOULDBLOCK ? systemError(err)
+                                                    : "another save has held '" + lockFile + "' for " +
+                                                          std::to_string(kLockWait.count()) + " seconds");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~SaveLock() { ::close(fd_); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
+void saveAtomically(const fs::path& target, const std::string& path, const std::string& text) {
+    const fs::path dir = target.parent_path();
     std::string temp;
     const int fd = createTemporary(target, path, temp);
     auto fail = [&](int err) {
@@ -840,6 +879,8 @@ std::string Registry::closeKeyOrDiscard() {
 void Registry::commit() {
     std::shared_ptr<Tree> latest;
     try {
+        const fs::path target = prepareSave(path_);
+        const SaveLock lock(target, path_);
         if (loaded_.known && currentStamp(path_) == loaded_) {
             latest = root_; // nobody saved since we read: our copy already holds the changes
         } else {
@@ -852,7 +893,7 @@ void Registry::commit() {
             }
             for (const Change& change : pending_) change(*latest);
         }
-        saveAtomically(path_, serialize(*latest));
+        saveAtomically(target, path_, serialize(*latest));
     } catch (const std::bad_alloc&) {
         saveFailed(path_, systemError(ENOMEM)); // a failed save like any other, not an escape
     }

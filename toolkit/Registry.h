@@ -16,7 +16,9 @@
 // the file as it was. A save re-reads the file and replays this object's changes onto
 // it, so two objects alive at once do not erase each other's saved work (when the file is
 // as this object read it, its own copy is saved as it is). The file is
-// replaced atomically (temporary file in the same folder, fsync, rename).
+// replaced atomically (temporary file in the same folder, fsync, rename). Saves, in this
+// process or others, take turns on a lock file beside the file (registry.reg.lock), held
+// from that re-read until the rename; one that cannot have it within a few seconds fails.
 //
 // A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
 // once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or

@@ -55,9 +55,11 @@ void writeSparse(const fs::path& file, const std::string& head, long long size, 
     ASSERT_EQ(fs::file_size(file), std::uintmax_t(size));
 }
 
+// The files in a folder, but for the lock files that saves leave beside the settings.
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".lock") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -450,6 +452,46 @@ TEST_F(RegistryTest, ObjectsAliveAtOnceKeepEachOthersSavedChanges) {
     EXPECT_FALSE(after.keyExists("\\SOFTWARE\\KOVA Net\\Old"));
 }
 
+TEST_F(RegistryTest, TwoProcessesSavingAtOnceKeepEachOthersKeys) {
+    constexpr int count = 300;
+    auto first = startProbe({"write", "first", QString::number(count)});
+    auto second = startProbe({"write", "second", QString::number(count)});
+    for (auto* probe : {first.get(), second.get()}) {
+        const ProbeRun run = finish(*probe);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
+    Registry reg;
+    for (const char* name : {"first", "second"}) {
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            kept += reg.keyExists("\\SOFTWARE\\KOVA Net\\Writers\\" + std::string(name) + "-" + std::to_string(i));
+        EXPECT_EQ(kept, count) << name;
+    }
+}
+
+TEST_F(RegistryTest, ASaveThatCannotHaveTheLockFailsAndKeepsItsChanges) {
+    Registry().createKey(kClock);
+    const std::string before = readText(file);
+    // Another save holds the lock, for longer than anyone waits.
+    const fs::path lockFile = file.string() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0) << "a save leaves its lock file beside the settings";
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Registry reg;
+    reg.openKey(kClock, false);
+    reg.writeInteger("Hints", 1);
+    const std::string error = errorOf([&] { reg.closeKey(); });
+    EXPECT_EQ(error.rfind("Failed to save the registry file '" + file.string() + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(lockFile.string()), std::string::npos) << error;
+    EXPECT_EQ(readText(file), before);
+
+    ::close(held);
+    reg.closeKey(); // the changes were kept: now they are saved
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readBool("Hints"));
+}
+
 TEST_F(RegistryTest, UnknownValueKindsAreKeptVerbatim) {
     const std::string expand = "\"Expand\"=hex(2):25,00,55,00,53,00,\\\n  45,00,52,00,25,00,00,00\n";
     const std::string multi = "\"Multi\"=hex(7):61,00,00,00,00,00\n";
@@ -653,8 +695,7 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         ::testing::internal::GetCapturedStderr();
         const std::string saved = readText(file);
         EXPECT_EQ(saved.find("\"V\"=dword:00000001") != std::string::npos, c.kept);
-        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
-                  c.kept ? 1 : 2); // the refused file was moved aside
+        EXPECT_EQ(filesIn(file.parent_path()).size(), c.kept ? 1u : 2u); // the refused file was moved aside
     }
 
     // Nor are such keys made through the accessor.
@@ -685,7 +726,7 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     EXPECT_TRUE(fs::is_symlink(dotfiles / "middle.reg"));
     EXPECT_EQ(fs::read_symlink(file), "../dotfiles/middle.reg");
     EXPECT_NE(readText(dotfiles / "kova.reg").find("\"Hints\"=dword:00000000"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 2); // no temporary left
+    EXPECT_EQ(filesIn(dotfiles).size(), 2u); // no temporary left
 
     // A link to a file that does not exist yet: the save creates the target.
     fs::remove(file);
@@ -710,8 +751,8 @@ TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
 
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
-    const std::set<std::string> expected = {"registry.reg", "registry.reg.tmp-held00", "registry.reg.tmp-toolong",
-                                            "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
+    const std::set<std::string> expected = {"registry.reg",           "registry.reg.lock",      "registry.reg.tmp-held00",
+                                            "registry.reg.tmp-toolong", "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
     EXPECT_EQ(left, expected);
     ::close(held);
 }
