@@ -103,9 +103,30 @@ using Kind = Value::Kind;
 const char* const kHeader = "Windows Registry Editor Version 5.00";
 const std::string_view kRootName = "HKEY_CURRENT_USER";
 
-// The Windows registry's own limits.
+// The Windows registry's own limits; a name's length counts UTF-16 units, as there.
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxKeyNameLength = 255;
+
+// The UTF-16 units of a UTF-8 text: one per character, two beyond U+FFFF. A byte that
+// starts no well-formed sequence counts as one character of its own.
+std::size_t utf16Length(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < s.size(); ++units) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool wellFormed = length != 0 && i + length <= s.size();
+        for (std::size_t k = 1; wellFormed && k < length; ++k)
+            wellFormed = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!wellFormed) {
+            ++i;
+            continue;
+        }
+        units += length == 4; // a surrogate pair
+        i += length;
+    }
+    return units;
+}
 
 std::string fold(std::string_view s) {
     std::string out(s);
@@ -134,7 +155,8 @@ std::optional<std::string> normalPath(std::string_view path) {
         std::size_t end = path.find('\\', start);
         if (end == std::string_view::npos) end = path.size();
         if (end > start) {
-            if (++depth > kMaxKeyDepth || end - start > kMaxKeyNameLength) return std::nullopt;
+            if (++depth > kMaxKeyDepth || utf16Length(path.substr(start, end - start)) > kMaxKeyNameLength)
+                return std::nullopt;
             if (!out.empty()) out += '\\';
             out += path.substr(start, end - start);
         }
@@ -610,19 +632,34 @@ std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
     return std::make_shared<Tree>();
 }
 
-// The file a save replaces: the path itself, or what its symlinks lead to, so that a
-// linked settings file stays linked.
-fs::path saveTarget(const std::string& path) {
-    fs::path p = path;
+// The names a save goes through: the path itself, then each symlink's target in turn.
+// The last one is the file the save replaces, so that a linked settings file stays linked.
+std::vector<fs::path> saveChain(const std::string& path) {
+    std::vector<fs::path> chain{path};
     for (int hops = 0; hops < 40; ++hops) {
+        const fs::path& p = chain.back();
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return chain;
         std::error_code ec;
         const fs::path target = fs::read_symlink(p, ec);
         if (ec) saveFailed(path, systemError(ec));
-        p = target.is_absolute() ? target : p.parent_path() / target;
+        chain.push_back(target.is_absolute() ? target : p.parent_path() / target);
     }
     saveFailed(path, systemError(ELOOP));
+}
+
+// Why a folder cannot be made when the reason is a symlink on its way that leads nowhere
+// (mkdir only says "File exists" then); nullopt when none does.
+std::optional<std::string> danglingLinkOnTheWay(const fs::path& folder) {
+    for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        if (::stat(p.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return std::nullopt;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        return "the folder '" + p.string() + "' is a symbolic link to '" + target.string() + "', which leads nowhere";
+    }
+    return std::nullopt;
 }
 
 bool isTemporaryName(const std::string& name, const std::string& prefix) {
@@ -667,13 +704,14 @@ int createTemporary(const fs::path& target, const std::string& path, std::string
 }
 
 // The file a save will replace, with its folder made and the leftovers of killed saves
-// cleared away.
+// cleared away, beside it and beside each symlink that leads to it.
 fs::path prepareSave(const std::string& path) {
-    const fs::path target = saveTarget(path);
+    const std::vector<fs::path> chain = saveChain(path);
+    const fs::path& target = chain.back();
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (ec) saveFailed(path, systemError(ec));
-    removeStaleTemporaries(target);
+    if (ec) saveFailed(path, danglingLinkOnTheWay(target.parent_path()).value_or(systemError(ec)));
+    for (const fs::path& name : chain) removeStaleTemporaries(name);
     return target;
 }
 
@@ -720,6 +758,13 @@ void saveAtomically(const fs::path& target, const std::string& path, const std::
         ::unlink(temp.c_str());
         saveFailed(path, systemError(err));
     };
+    // The new file takes the place of the old one with its mode, and its owner where this
+    // process may give it (the owner itself, or root); else it is the saver's.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    }
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -669,6 +670,14 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         for (std::size_t i = 0; i < levels; ++i) path += '\\' + name;
         return path;
     };
+    auto times = [](std::size_t n, const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    // Lengths count UTF-16 units, as on Windows: a CJK character is one (three bytes in
+    // UTF-8), a character beyond U+FFFF two (four bytes).
+    const std::string cjk = "\u661F", beyond = "\U0001D11E";
     struct Case {
         const char* what;
         std::string keyLine;
@@ -680,6 +689,11 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         {"300 000 levels", chain(300000), false}, // released recursively, it overflowed the stack
         {"a name of 255 characters", chain(2, std::string(255, 'n')), true},
         {"a name of 256 characters", chain(1, std::string(256, 'n')), false},
+        {"a name of 255 CJK characters", chain(2, times(255, cjk)), true},
+        {"a name of 256 CJK characters", chain(1, times(256, cjk)), false},
+        {"a name of 127 characters beyond U+FFFF and one more", chain(1, times(127, beyond) + "n"), true},
+        {"a name of 128 characters beyond U+FFFF", chain(1, times(128, beyond)), false},
+        {"a name of 256 bytes that are no UTF-8", chain(1, std::string(256, '\xff')), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -704,6 +718,8 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
     EXPECT_FALSE(reg.openKey(chain(513).substr(17), true));
     EXPECT_FALSE(reg.createKey("\\" + std::string(256, 'n')));
     EXPECT_FALSE(reg.keyExists("\\" + std::string(256, 'n')));
+    EXPECT_TRUE(reg.createKey("\\" + times(255, cjk)));
+    EXPECT_FALSE(reg.createKey("\\" + times(256, cjk)));
 }
 
 TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
@@ -716,6 +732,10 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     // A relative link to a relative link, as dotfile managers make them.
     fs::create_symlink("../dotfiles/kova.reg", dotfiles / "middle.reg");
     fs::create_symlink("../dotfiles/middle.reg", file);
+    // Killed saves left their temporary files beside each name on the way.
+    for (const fs::path& leftover : {file.parent_path() / "registry.reg.tmp-a1B2c3", dotfiles / "middle.reg.tmp-d4E5f6",
+                                     dotfiles / "kova.reg.tmp-g7H8i9"})
+        writeText(leftover, "left over");
     {
         Registry reg;
         ASSERT_TRUE(reg.openKey(kClock, false));
@@ -727,6 +747,7 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     EXPECT_EQ(fs::read_symlink(file), "../dotfiles/middle.reg");
     EXPECT_NE(readText(dotfiles / "kova.reg").find("\"Hints\"=dword:00000000"), std::string::npos);
     EXPECT_EQ(filesIn(dotfiles).size(), 2u); // no temporary left
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file});
 
     // A link to a file that does not exist yet: the save creates the target.
     fs::remove(file);
@@ -734,6 +755,45 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     Registry().createKey(kClock);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_NE(readText(dotfiles / "new.reg").find("KOVA Net\\Clock]"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ASaveKeepsTheFilesModeAndOwner) {
+    // Root may give the file any owner; anyone else keeps their own.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 4321 : ::getuid();
+    const gid_t group = root ? 4322 : ::getgid();
+    for (const mode_t mode : {0600, 0640, 0644, 0664, 0444}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(file.parent_path());
+        Registry().createKey(kClock);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        {
+            Registry reg;
+            reg.openKey(kClock, false);
+            reg.writeInteger("Hints", int(mode));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        Registry reg;
+        EXPECT_TRUE(reg.openKey(kClock, false) && reg.readInteger("Hints") == int(mode)); // it was saved
+    }
+}
+
+TEST_F(RegistryTest, ASaveBelowAFolderLinkThatLeadsNowhereSaysSo) {
+    fs::create_symlink(dir / "unmounted" / "kova-net", file.parent_path());
+    const std::string error = errorOf([] {
+        Registry reg;
+        reg.createKey(kClock);
+        reg.closeKey();
+    });
+    EXPECT_EQ(error, "Failed to save the registry file '" + file.string() + "': the folder '" +
+                         file.parent_path().string() + "' is a symbolic link to '" +
+                         (dir / "unmounted" / "kova-net").string() + "', which leads nowhere");
+    EXPECT_FALSE(fs::exists(dir / "unmounted"));
 }
 
 TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
