@@ -160,6 +160,12 @@ TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
              return f.open(QIODevice::WriteOnly) && f.write("not a folder") > 0;
          },
          "Not a directory"},
+        {"kova-net a symlink that leads nowhere", false,
+         [this](auto&, auto&) {
+             QDir(folder()).removeRecursively();
+             return QFile::link(folder() + QStringLiteral("-gone"), folder());
+         },
+         "which leads nowhere"},
     };
     for (const Case& c : cases) {
         startOnBrokenStorage(c);
