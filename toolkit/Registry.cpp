@@ -208,7 +208,10 @@ Tree::Keys::value_type& ensureKey(Tree& tree, std::string_view path, bool* creat
     if (it != tree.keys.end()) common = commonComponents(path, spelt = it->first);
     if (it != tree.keys.begin()) {
         const std::string_view before = std::prev(it)->first;
-        if (const std::size_t n = commonComponents(path, before); n > common) common = n, spelt = before;
+        if (const std::size_t n = commonComponents(path, before); n > common) {
+            common = n;
+            spelt = before;
+        }
     }
     std::string stored(spelt.substr(0, common));
     stored += path.substr(common);
@@ -296,7 +299,7 @@ std::string serialize(const Tree& tree) {
         // Parents without values are implied by their subkeys' paths; a key with neither
         // values nor subkeys needs its own line to exist.
         const auto next = std::next(it);
-        const bool hasSubkeys = next != tree.keys.end() && next->first != path && isWithin(next->first, path);
+        const bool hasSubkeys = next != tree.keys.end() && isWithin(next->first, path);
         if (key->values.empty() && (hasSubkeys || path.empty())) continue;
         out += '[';
         out += kRootName;
