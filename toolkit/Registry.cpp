@@ -49,9 +49,12 @@ struct Value {
 struct NameLess {
     using is_transparent = void;
     static bool less(std::string_view a, std::string_view b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return static_cast<unsigned char>(foldChar(x)) < static_cast<unsigned char>(foldChar(y));
-        });
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(foldChar(a[i])), y = static_cast<unsigned char>(foldChar(b[i]));
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
     }
     bool operator()(const Value& a, const Value& b) const { return less(a.name, b.name); }
     bool operator()(const Value& a, std::string_view b) const { return less(a.name, b); }
@@ -95,6 +98,7 @@ namespace {
 
 using registry_detail::foldChar;
 using registry_detail::Key;
+using registry_detail::NameLess;
 using registry_detail::PathLess;
 using registry_detail::Tree;
 using registry_detail::Value;
@@ -237,16 +241,17 @@ const Value* lookup(const Key& key, std::string_view name) {
 
 // A value written again keeps its place in the file and takes the name's latest spelling.
 void putValue(Key& key, Value value) {
-    const auto old = key.values.find(value.name);
-    if (old == key.values.end()) {
+    const auto at = key.values.lower_bound(value.name);
+    if (at == key.values.end() || NameLess::less(value.name, at->name)) {
         value.written = key.written++;
-        key.values.insert(std::move(value));
+        key.values.emplace_hint(at, std::move(value));
         return;
     }
-    value.written = old->written;
-    auto node = key.values.extract(old);
+    value.written = at->written;
+    const auto next = std::next(at);
+    auto node = key.values.extract(at);
     node.value() = std::move(value);
-    key.values.insert(std::move(node));
+    key.values.insert(next, std::move(node));
 }
 
 // --- the file format -----------------------------------------------------------------
@@ -305,11 +310,11 @@ std::string serialize(const Tree& tree) {
         out += kRootName;
         if (!path.empty()) out += '\\' + path;
         out += "]\n";
-        std::vector<const Value*> inOrder;
+        std::vector<std::pair<std::size_t, const Value*>> inOrder; // as first written
         inOrder.reserve(key->values.size());
-        for (const Value& v : key->values) inOrder.push_back(&v);
-        std::sort(inOrder.begin(), inOrder.end(), [](const Value* a, const Value* b) { return a->written < b->written; });
-        for (const Value* v : inOrder) serializeValue(*v, out);
+        for (const Value& v : key->values) inOrder.emplace_back(v.written, &v);
+        std::sort(inOrder.begin(), inOrder.end());
+        for (const auto& [_, v] : inOrder) serializeValue(*v, out);
         out += '\n';
     }
     return out;
