@@ -1,9 +1,9 @@
 #include "Registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -32,41 +33,104 @@ namespace toolkit {
 
 namespace registry_detail {
 
+char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 struct Value {
-    enum class Kind { Dword, Binary, String, Other };
+    enum class Kind : std::uint8_t { Dword, Binary, String, Other };
     std::string name;
-    Kind kind = Kind::Other;
-    std::uint32_t dword = 0;
     // String: the text; Binary: the bytes; Other: the data as found in the file, verbatim.
     std::string data;
+    std::uint32_t dword = 0;
+    Kind kind = Kind::Other;
+    std::size_t written = 0; // when the name was first written to its key: the file's order
 };
 
+// Value names compare case-insensitively (ASCII letters).
+struct NameLess {
+    using is_transparent = void;
+    static bool less(std::string_view a, std::string_view b) {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(foldChar(a[i])), y = static_cast<unsigned char>(foldChar(b[i]));
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
+    bool operator()(const Value& a, const Value& b) const { return less(a.name, b.name); }
+    bool operator()(const Value& a, std::string_view b) const { return less(a.name, b); }
+    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name); }
+};
+
+// One key's own values, found by name in log n whatever the names are.
 struct Key {
-    std::string name;
-    std::map<std::string, std::shared_ptr<Key>> subkeys; // by folded name: saved in case-insensitive order
-    std::deque<Value> values;                            // in the order they were first written
-    // Finds values by folded name in constant time, so that a file with many values loads
-    // in linear time: open addressing, at most half full; 0 is free, else position + 1.
-    std::vector<std::uint32_t> slots;
+    std::set<Value, NameLess> values;
+    std::size_t written = 0; // values ever added
     bool deleted = false;
+};
+
+// Paths in the order the key tree is walked: a key before its subkeys, siblings by folded
+// name. A name holds no backslash, so ranking the separator below every byte does it.
+struct PathLess {
+    using is_transparent = void;
+    static int rank(char c) { return c == '\\' ? 0 : int(static_cast<unsigned char>(foldChar(c))) + 1; }
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (rank(a[i]) != rank(b[i])) return rank(a[i]) < rank(b[i]);
+        return a.size() < b.size();
+    }
+};
+
+// The keys, flat, by path below the root as stored ("SOFTWARE\KOVA Net", "" the root
+// itself). A key that holds nothing of its own but subkeys needs no entry: its subkeys'
+// paths imply it, so a chain of empty keys costs one entry, not one per level. Entries
+// that share a leading part of their paths spell it alike: a key keeps the case it was
+// created with.
+struct Tree {
+    using Keys = std::map<std::string, std::shared_ptr<Key>, PathLess>;
+    Keys keys;
+    Tree() { keys.emplace(std::string(), std::make_shared<Key>()); }
 };
 
 } // namespace registry_detail
 
 namespace {
 
+using registry_detail::foldChar;
 using registry_detail::Key;
+using registry_detail::NameLess;
+using registry_detail::PathLess;
+using registry_detail::Tree;
 using registry_detail::Value;
 using Kind = Value::Kind;
 
 const char* const kHeader = "Windows Registry Editor Version 5.00";
 const std::string_view kRootName = "HKEY_CURRENT_USER";
 
-// The Windows registry's own limits. They also bound every recursion over the key tree.
+// The Windows registry's own limits; a name's length counts UTF-16 units, as there.
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxKeyNameLength = 255;
 
-char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+// The UTF-16 units of a UTF-8 text: one per character, two beyond U+FFFF. A byte that
+// starts no well-formed sequence counts as one character of its own.
+std::size_t utf16Length(std::string_view s) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < s.size(); ++units) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        bool wellFormed = length != 0 && i + length <= s.size();
+        for (std::size_t k = 1; wellFormed && k < length; ++k)
+            wellFormed = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!wellFormed) {
+            ++i;
+            continue;
+        }
+        units += length == 4; // a surrogate pair
+        i += length;
+    }
+    return units;
+}
 
 std::string fold(std::string_view s) {
     std::string out(s);
@@ -81,113 +145,113 @@ bool equalFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::uint64_t foldedHash(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull; // FNV-1a
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(foldChar(c));
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 bool startsWithFolded(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalFolded(s.substr(0, prefix.size()), prefix);
 }
 
-// Empty components (doubled or trailing backslashes) are ignored.
-std::vector<std::string> splitPath(std::string_view path) {
-    std::vector<std::string> parts;
+// A path's components joined by single backslashes: empty components (doubled or
+// trailing backslashes) are dropped. Nullopt beyond the limits.
+std::optional<std::string> normalPath(std::string_view path) {
+    std::string out;
+    std::size_t depth = 0;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('\\', start);
         if (end == std::string_view::npos) end = path.size();
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        if (end > start) {
+            if (++depth > kMaxKeyDepth || utf16Length(path.substr(start, end - start)) > kMaxKeyNameLength)
+                return std::nullopt;
+            if (!out.empty()) out += '\\';
+            out += path.substr(start, end - start);
+        }
         start = end + 1;
     }
-    return parts;
+    return out;
 }
 
-bool withinLimits(const std::vector<std::string>& path) {
-    if (path.size() > kMaxKeyDepth) return false;
-    for (const std::string& part : path)
-        if (part.size() > kMaxKeyNameLength) return false;
-    return true;
+// Whether `path` is `key` itself or below it (names compared folded).
+bool isWithin(std::string_view path, std::string_view key) {
+    if (key.empty()) return true;
+    return startsWithFolded(path, key) && (path.size() == key.size() || path[key.size()] == '\\');
 }
 
-// Walks down from root. With create, missing keys are made with the names given. names
-// receives the path with the names as stored. Null when a key is missing and not created.
-std::shared_ptr<Key> descend(const std::shared_ptr<Key>& root, const std::vector<std::string>& path,
-                             bool create, bool* created = nullptr,
-                             std::vector<std::string>* names = nullptr) {
-    std::shared_ptr<Key> key = root;
-    if (names) names->clear();
-    for (const std::string& part : path) {
-        const std::string folded = fold(part);
-        auto it = key->subkeys.find(folded);
-        if (it == key->subkeys.end()) {
-            if (!create) return nullptr;
-            auto made = std::make_shared<Key>();
-            made->name = part;
-            it = key->subkeys.emplace(folded, std::move(made)).first;
-            if (created) *created = true;
+std::string_view parentOf(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+bool keyExistsIn(const Tree& tree, std::string_view path) {
+    const auto it = tree.keys.lower_bound(path); // the key itself, else its first subkey
+    return it != tree.keys.end() && isWithin(it->first, path);
+}
+
+// The length of the leading part of a and b that is the same components (folded).
+std::size_t commonComponents(std::string_view a, std::string_view b) {
+    std::size_t common = 0;
+    for (std::size_t i = 0;; ++i) {
+        const bool endA = i == a.size(), endB = i == b.size();
+        const bool boundaryA = endA || a[i] == '\\', boundaryB = endB || b[i] == '\\';
+        if (boundaryA && boundaryB) {
+            common = i;
+            if (endA || endB) return common;
+        } else if (boundaryA || boundaryB || foldChar(a[i]) != foldChar(b[i])) {
+            return common;
         }
-        key = it->second;
-        if (names) names->push_back(key->name);
     }
-    return key;
 }
 
-void markDeleted(Key& key) {
-    key.deleted = true;
-    for (auto& [_, sub] : key.subkeys) markDeleted(*sub);
+// The key's entry, made when missing (with the case the path's existing part already has).
+// created tells whether the key did not exist before, not even implied by a subkey.
+Tree::Keys::value_type& ensureKey(Tree& tree, std::string_view path, bool* created = nullptr) {
+    auto it = tree.keys.lower_bound(path);
+    if (it != tree.keys.end() && equalFolded(it->first, path)) return *it;
+    if (created) *created = !(it != tree.keys.end() && isWithin(it->first, path));
+    // The entry sharing most of the path is a neighbour of where the path goes.
+    std::string_view spelt;
+    std::size_t common = 0;
+    if (it != tree.keys.end()) common = commonComponents(path, spelt = it->first);
+    if (it != tree.keys.begin()) {
+        const std::string_view before = std::prev(it)->first;
+        if (const std::size_t n = commonComponents(path, before); n > common) {
+            common = n;
+            spelt = before;
+        }
+    }
+    std::string stored(spelt.substr(0, common));
+    stored += path.substr(common);
+    return *tree.keys.emplace_hint(it, std::move(stored), std::make_shared<Key>());
 }
 
-bool removeKey(const std::shared_ptr<Key>& root, const std::vector<std::string>& path) {
-    if (path.empty()) return false;
-    std::vector<std::string> parentPath(path.begin(), path.end() - 1);
-    const std::shared_ptr<Key> parent = descend(root, parentPath, false);
-    if (!parent) return false;
-    const auto it = parent->subkeys.find(fold(path.back()));
-    if (it == parent->subkeys.end()) return false;
-    markDeleted(*it->second);
-    parent->subkeys.erase(it);
+// Removes the key with its subkeys; its parent stays, as an entry of its own when needed.
+bool removeKey(Tree& tree, std::string_view path) {
+    if (path.empty() || !keyExistsIn(tree, path)) return false;
+    if (const std::string_view parent = parentOf(path); !parent.empty()) ensureKey(tree, parent);
+    auto it = tree.keys.lower_bound(path);
+    while (it != tree.keys.end() && isWithin(it->first, path)) {
+        it->second->deleted = true;
+        it = tree.keys.erase(it);
+    }
     return true;
 }
 
-// The number of values one key can hold: positions are kept in 32 bits.
-constexpr std::size_t kMaxValuesPerKey = 0x7fffffff;
-
-Value* lookup(Key& key, std::string_view name) {
-    if (key.slots.empty()) return nullptr;
-    const std::size_t mask = key.slots.size() - 1;
-    for (std::size_t i = foldedHash(name) & mask;; i = (i + 1) & mask) {
-        const std::uint32_t slot = key.slots[i];
-        if (slot == 0) return nullptr; // the table always has free slots: the probe ends
-        if (equalFolded(key.values[slot - 1].name, name)) return &key.values[slot - 1];
-    }
+const Value* lookup(const Key& key, std::string_view name) {
+    const auto it = key.values.find(name);
+    return it == key.values.end() ? nullptr : &*it;
 }
 
-void addSlot(std::vector<std::uint32_t>& slots, std::uint64_t hash, std::uint32_t position) {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (slots[i] != 0) i = (i + 1) & mask;
-    slots[i] = position + 1;
-}
-
+// A value written again keeps its place in the file and takes the name's latest spelling.
 void putValue(Key& key, Value value) {
-    if (Value* existing = lookup(key, value.name)) {
-        *existing = std::move(value);
+    const auto at = key.values.lower_bound(value.name);
+    if (at == key.values.end() || NameLess::less(value.name, at->name)) {
+        value.written = key.written++;
+        key.values.emplace_hint(at, std::move(value));
         return;
     }
-    if (key.values.size() >= kMaxValuesPerKey) throw std::length_error("too many values in one key");
-    key.values.push_back(std::move(value));
-    if (2 * key.values.size() > key.slots.size()) {
-        key.slots.assign(std::max<std::size_t>(16, 2 * key.slots.size()), 0);
-        for (std::size_t i = 0; i < key.values.size(); ++i)
-            addSlot(key.slots, foldedHash(key.values[i].name), static_cast<std::uint32_t>(i));
-    } else {
-        addSlot(key.slots, foldedHash(key.values.back().name), static_cast<std::uint32_t>(key.values.size() - 1));
-    }
+    value.written = at->written;
+    const auto next = std::next(at);
+    auto node = key.values.extract(at);
+    node.value() = std::move(value);
+    key.values.insert(next, std::move(node));
 }
 
 // --- the file format -----------------------------------------------------------------
@@ -207,45 +271,52 @@ std::string quote(const std::string& s) {
     return out + '"';
 }
 
-// Recursion depth is bounded by kMaxKeyDepth: deeper keys are never made.
-void serializeKey(const Key& key, const std::string& path, bool isRoot, std::string& out) {
-    // Parents without values are implied by their children's paths; a key with neither
-    // values nor subkeys needs its own line to exist.
-    if (!key.values.empty() || (key.subkeys.empty() && !isRoot)) {
-        out += '[' + path + "]\n";
-        static const char digits[] = "0123456789abcdef";
-        for (const Value& v : key.values) {
-            out += v.name.empty() ? std::string("@") : quote(v.name);
-            out += '=';
-            switch (v.kind) {
-            case Kind::Dword: {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword));
-                out += buf;
-                break;
-            }
-            case Kind::Binary:
-                out += "hex:";
-                for (std::size_t i = 0; i < v.data.size(); ++i) {
-                    const auto byte = static_cast<unsigned char>(v.data[i]);
-                    if (i) out += ',';
-                    out += digits[byte >> 4];
-                    out += digits[byte & 15];
-                }
-                break;
-            case Kind::String: out += quote(v.data); break;
-            case Kind::Other: out += v.data; break;
-            }
-            out += '\n';
-        }
-        out += '\n';
+void serializeValue(const Value& v, std::string& out) {
+    static const char digits[] = "0123456789abcdef";
+    out += v.name.empty() ? std::string("@") : quote(v.name);
+    out += '=';
+    switch (v.kind) {
+    case Kind::Dword: {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword));
+        out += buf;
+        break;
     }
-    for (const auto& [_, sub] : key.subkeys) serializeKey(*sub, path + '\\' + sub->name, false, out);
+    case Kind::Binary:
+        out += "hex:";
+        for (std::size_t i = 0; i < v.data.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(v.data[i]);
+            if (i) out += ',';
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        }
+        break;
+    case Kind::String: out += quote(v.data); break;
+    case Kind::Other: out += v.data; break;
+    }
+    out += '\n';
 }
 
-std::string serialize(const Key& root) {
+std::string serialize(const Tree& tree) {
     std::string out = std::string(kHeader) + "\n\n";
-    serializeKey(root, std::string(kRootName), true, out);
+    for (auto it = tree.keys.begin(); it != tree.keys.end(); ++it) {
+        const auto& [path, key] = *it;
+        // Parents without values are implied by their subkeys' paths; a key with neither
+        // values nor subkeys needs its own line to exist.
+        const auto next = std::next(it);
+        const bool hasSubkeys = next != tree.keys.end() && isWithin(next->first, path);
+        if (key->values.empty() && (hasSubkeys || path.empty())) continue;
+        out += '[';
+        out += kRootName;
+        if (!path.empty()) out += '\\' + path;
+        out += "]\n";
+        std::vector<std::pair<std::size_t, const Value*>> inOrder; // as first written
+        inOrder.reserve(key->values.size());
+        for (const Value& v : key->values) inOrder.emplace_back(v.written, &v);
+        std::sort(inOrder.begin(), inOrder.end());
+        for (const auto& [_, v] : inOrder) serializeValue(*v, out);
+        out += '\n';
+    }
     return out;
 }
 
@@ -331,11 +402,11 @@ private:
     std::size_t number_ = 0;
 };
 
-// One pass over the text, no line kept longer than it is looked at: time and memory are
-// linear in the file's size.
-std::shared_ptr<Key> parse(std::string_view content) {
+// One pass over the text, no line kept longer than it is looked at: each key line and
+// each value costs a lookup in an ordered map, so n log n in the file's size.
+std::shared_ptr<Tree> parse(std::string_view content) {
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
-    auto root = std::make_shared<Key>();
+    auto root = std::make_shared<Tree>();
     if (content.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return root; // blank file: nothing stored yet
 
@@ -344,7 +415,7 @@ std::shared_ptr<Key> parse(std::string_view content) {
     lines.next(line);
     if (trimRight(line) != kHeader) throw ParseError{1, "no header line"};
 
-    std::shared_ptr<Key> key;
+    Key* key = nullptr;
     while (lines.next(line)) {
         const std::size_t lineNo = lines.number();
         line = trim(line);
@@ -356,10 +427,10 @@ std::shared_ptr<Key> parse(std::string_view content) {
             if (!startsWithFolded(path, kRootName) ||
                 (path.size() > kRootName.size() && path[kRootName.size()] != '\\'))
                 throw ParseError{lineNo, "not a key below " + std::string(kRootName)};
-            const std::vector<std::string> parts = splitPath(path.substr(kRootName.size()));
-            if (!withinLimits(parts))
+            const std::optional<std::string> normal = normalPath(path.substr(kRootName.size()));
+            if (!normal)
                 throw ParseError{lineNo, "key deeper than 512 levels or with a name longer than 255 characters"};
-            key = descend(root, parts, true);
+            key = ensureKey(*root, *normal).second.get();
             continue;
         }
 
@@ -416,8 +487,6 @@ std::shared_ptr<Key> parse(std::string_view content) {
         } else {
             throw ParseError{lineNo, "unknown kind of value"};
         }
-        if (key->values.size() >= kMaxValuesPerKey && !lookup(*key, value.name))
-            throw ParseError{lineNo, "more values in one key than can be kept"};
         putValue(*key, std::move(value));
     }
     return root;
@@ -485,7 +554,8 @@ FileStamp currentStamp(const std::string& path) {
 
 // The file's whole content. Missing (or below something that is not a folder): nullopt.
 // Only a regular file is read, through symlinks; opening never blocks (a FIFO), and
-// anything that is not a regular file (a folder, a device) is Unreadable.
+// anything that is not a regular file (a folder, a device) is Unreadable. One above the
+// size limit, or one that grows past it while being read, is a ParseError: not kept.
 std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) {
     stamp = {};
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -506,62 +576,98 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
         ::close(fd);
         throw Unreadable{S_ISDIR(st.st_mode) ? systemError(EISDIR) : std::string("not a regular file")};
     }
+    const ParseError tooLarge{0, "larger than " + std::to_string(Registry::maxFileSize >> 20) + " MB"};
+    if (st.st_size > Registry::maxFileSize) {
+        ::close(fd);
+        throw tooLarge;
+    }
     std::string content;
-    content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
     char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw Unreadable{systemError(err)};
+    try {
+        content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+        while (true) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Unreadable{systemError(errno)};
+            }
+            if (content.size() + std::size_t(n) > std::size_t(Registry::maxFileSize)) throw tooLarge;
+            content.append(buf, std::size_t(n));
         }
-        content.append(buf, std::size_t(n));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     stamp = stampOf(st);
     return content;
 }
 
-// Reads the file; a missing one is an empty registry, an unparsable one is moved aside.
-// One that cannot be read raises Unreadable.
-std::shared_ptr<Key> load(const std::string& path, FileStamp& stamp) {
-    const std::optional<std::string> content = readStore(path, stamp);
-    if (!content) return std::make_shared<Key>();
-    try {
-        return parse(*content);
-    } catch (const ParseError& e) {
-        stamp = {};
-        std::string aside = path + ".bad-" + timestamp();
-        std::error_code ec;
-        for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
-            aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
-        if (std::rename(path.c_str(), aside.c_str()) == 0)
-            std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
-                      << "); moved it to '" << aside << "' and starting with empty settings\n";
-        else
-            std::cerr << "registry: '" << path << "' is unreadable (line " << e.line << ": " << e.reason
-                      << ") and could not be moved aside (" << systemError(errno)
-                      << "); starting with empty settings\n";
-        return std::make_shared<Key>();
-    }
+// Renames a file that is not kept to registry.reg.bad-<time>, so nothing is lost, and says so.
+void moveAside(const std::string& path, const ParseError& e) {
+    const std::string why = e.line ? "line " + std::to_string(e.line) + ": " + e.reason : e.reason;
+    std::string aside = path + ".bad-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
+        aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << "); moved it to '" << aside
+                  << "' and starting with empty settings\n";
+    else
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << ") and could not be moved aside ("
+                  << systemError(errno) << "); starting with empty settings\n";
 }
 
-// The file a save replaces: the path itself, or what its symlinks lead to, so that a
-// linked settings file stays linked.
-fs::path saveTarget(const std::string& path) {
-    fs::path p = path;
+// Reads the file; a missing one is an empty registry. One that cannot be parsed, is too
+// large, or needs more memory than there is, is moved aside: settings that cannot be
+// read must not keep the program from starting or from saving at its end. One that
+// cannot be read at all raises Unreadable.
+std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
+    std::optional<ParseError> notKept;
+    try {
+        const std::optional<std::string> content = readStore(path, stamp);
+        if (!content) return std::make_shared<Tree>();
+        return parse(*content);
+    } catch (const ParseError& e) {
+        notKept = e;
+    } catch (const std::bad_alloc&) {
+        notKept = ParseError{0, "too large for the memory there is"};
+    }
+    // Here the text and what was parsed of it are freed already.
+    stamp = {};
+    moveAside(path, *notKept);
+    return std::make_shared<Tree>();
+}
+
+// The names a save goes through: the path itself, then each symlink's target in turn.
+// The last one is the file the save replaces, so that a linked settings file stays linked.
+std::vector<fs::path> saveChain(const std::string& path) {
+    std::vector<fs::path> chain{path};
     for (int hops = 0; hops < 40; ++hops) {
+        const fs::path& p = chain.back();
         struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return chain;
         std::error_code ec;
         const fs::path target = fs::read_symlink(p, ec);
         if (ec) saveFailed(path, systemError(ec));
-        p = target.is_absolute() ? target : p.parent_path() / target;
+        chain.push_back(target.is_absolute() ? target : p.parent_path() / target);
     }
     saveFailed(path, systemError(ELOOP));
+}
+
+// Why a folder cannot be made when the reason is a symlink on its way that leads nowhere
+// (mkdir only says "File exists" then); nullopt when none does.
+std::optional<std::string> danglingLinkOnTheWay(const fs::path& folder) {
+    for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        if (::stat(p.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return std::nullopt;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        return "the folder '" + p.string() + "' is a symbolic link to '" + target.string() + "', which leads nowhere";
+    }
+    return std::nullopt;
 }
 
 bool isTemporaryName(const std::string& name, const std::string& prefix) {
@@ -605,15 +711,54 @@ int createTemporary(const fs::path& target, const std::string& path, std::string
     saveFailed(path, "its temporary file was taken away repeatedly");
 }
 
-// Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
-void saveAtomically(const std::string& path, const std::string& text) {
-    const fs::path target = saveTarget(path);
-    const fs::path dir = target.parent_path();
+// The file a save will replace, with its folder made and the leftovers of killed saves
+// cleared away, beside it and beside each symlink that leads to it.
+fs::path prepareSave(const std::string& path) {
+    const std::vector<fs::path> chain = saveChain(path);
+    const fs::path& target = chain.back();
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) saveFailed(path, systemError(ec));
-    removeStaleTemporaries(target);
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) saveFailed(path, danglingLinkOnTheWay(target.parent_path()).value_or(systemError(ec)));
+    for (const fs::path& name : chain) removeStaleTemporaries(name);
+    return target;
+}
 
+// How long a save waits for another process's save to finish.
+constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Held by a save from its look at what is saved now until its rename, on a lock file
+// beside the file (never removed: a lock file taken away while locked would let two
+// saves in at once). A save then merges into what the save before it wrote.
+class SaveLock {
+public:
+    SaveLock(const fs::path& target, const std::string& path) {
+        const std::string lockFile = target.string() + ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd_ < 0) saveFailed(path, systemError(errno));
+        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd_);
+                saveFailed(path, err != EWOULDBLOCK ? systemError(err)
+                                                    : "another save has held '" + lockFile + "' for " +
+                                                          std::to_string(kLockWait.count()) + " seconds");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~SaveLock() { ::close(fd_); }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
+void saveAtomically(const fs::path& target, const std::string& path, const std::string& text) {
+    const fs::path dir = target.parent_path();
     std::string temp;
     const int fd = createTemporary(target, path, temp);
     auto fail = [&](int err) {
@@ -621,6 +766,13 @@ void saveAtomically(const std::string& path, const std::string& text) {
         ::unlink(temp.c_str());
         saveFailed(path, systemError(err));
     };
+    // The new file takes the place of the old one with its mode, and its owner where this
+    // process may give it (the owner itself, or root); else it is the saver's.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    }
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
@@ -662,13 +814,13 @@ namespace {
 
 // A store that cannot be read reads as having no keys; what would replace it is refused
 // when saving, so the file is never overwritten unseen.
-std::shared_ptr<Key> loadOrEmpty(const std::string& path, FileStamp& stamp) {
+std::shared_ptr<Tree> loadOrEmpty(const std::string& path, FileStamp& stamp) {
     try {
         return load(path, stamp);
     } catch (const Unreadable& e) {
         stamp = {};
         std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
-        return std::make_shared<Key>();
+        return std::make_shared<Tree>();
     }
 }
 
@@ -708,38 +860,32 @@ void Registry::clearWriteFailures() {
     failingNames().clear();
 }
 
-std::string Registry::currentPath() const {
-    std::string path;
-    for (const std::string& part : currentPath_) path += (path.empty() ? "" : "\\") + part;
-    return path;
-}
+std::string Registry::currentPath() const { return currentPath_; }
 
-std::vector<std::string> Registry::resolve(const std::string& key) const {
-    std::vector<std::string> path;
-    if (key.empty() || key[0] != '\\') path = currentPath_;
-    for (std::string& part : splitPath(key)) path.push_back(std::move(part));
-    return path;
+std::optional<std::string> Registry::resolve(const std::string& key) const {
+    if (!key.empty() && key[0] == '\\') return normalPath(key);
+    return normalPath(currentPath_ + '\\' + key);
 }
 
 void Registry::apply(Change change) {
-    change(root_);
+    change(*root_);
     pending_.push_back(std::move(change));
 }
 
 bool Registry::keyExists(const std::string& key) const {
-    return descend(root_, resolve(key), false) != nullptr;
+    const std::optional<std::string> path = resolve(key);
+    return path && keyExistsIn(*root_, *path);
 }
 
 bool Registry::openKey(const std::string& key, bool canCreate) {
-    std::vector<std::string> names;
+    const std::optional<std::string> path = resolve(key);
+    if (!path) return false; // beyond the limits: cannot exist, and is not made
+    if (!canCreate && !keyExistsIn(*root_, *path)) return false;
     bool created = false;
-    const std::vector<std::string> path = resolve(key);
-    if (!withinLimits(path)) return false; // cannot exist, and is not made
-    std::shared_ptr<Key> found = descend(root_, path, canCreate, &created, &names);
-    if (!found) return false;
-    if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
-    current_ = std::move(found);
-    currentPath_ = std::move(names);
+    const auto& [stored, found] = ensureKey(*root_, *path, &created); // an implied key gets an entry
+    if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
+    current_ = found;
+    currentPath_ = stored;
     readOnly_ = false;
     return true;
 }
@@ -751,20 +897,18 @@ bool Registry::openKeyReadOnly(const std::string& key) {
 }
 
 bool Registry::createKey(const std::string& key) {
-    std::vector<std::string> names;
+    const std::optional<std::string> path = resolve(key);
+    if (!path) return false;
     bool created = false;
-    const std::vector<std::string> path = resolve(key);
-    if (!withinLimits(path)) return false;
-    descend(root_, path, true, &created, &names);
-    if (created) pending_.push_back([names](const std::shared_ptr<Key>& root) { descend(root, names, true); });
+    const std::string& stored = ensureKey(*root_, *path, &created).first;
+    if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
     return true;
 }
 
 bool Registry::deleteKey(const std::string& key) {
-    std::vector<std::string> names;
-    const std::vector<std::string> path = resolve(key);
-    if (path.empty() || !descend(root_, path, false, nullptr, &names)) return false;
-    apply([names](const std::shared_ptr<Key>& root) { removeKey(root, names); });
+    const std::optional<std::string> path = resolve(key);
+    if (!path || path->empty() || !keyExistsIn(*root_, *path)) return false;
+    apply([path = *path](Tree& root) { removeKey(root, path); });
     return true;
 }
 
@@ -786,20 +930,26 @@ std::string Registry::closeKeyOrDiscard() {
 }
 
 void Registry::commit() {
-    std::shared_ptr<Key> latest;
-    if (loaded_.known && currentStamp(path_) == loaded_) {
-        latest = root_; // nobody saved since we read: our copy already holds the changes
-    } else {
-        // Replay onto what is saved now, so changes saved by others meanwhile survive.
-        FileStamp ignored;
-        try {
-            latest = load(path_, ignored);
-        } catch (const Unreadable& e) {
-            saveFailed(path_, e.reason);
+    std::shared_ptr<Tree> latest;
+    try {
+        const fs::path target = prepareSave(path_);
+        const SaveLock lock(target, path_);
+        if (loaded_.known && currentStamp(path_) == loaded_) {
+            latest = root_; // nobody saved since we read: our copy already holds the changes
+        } else {
+            // Replay onto what is saved now, so changes saved by others meanwhile survive.
+            FileStamp ignored;
+            try {
+                latest = load(path_, ignored);
+            } catch (const Unreadable& e) {
+                saveFailed(path_, e.reason);
+            }
+            for (const Change& change : pending_) change(*latest);
         }
-        for (const Change& change : pending_) change(latest);
+        saveAtomically(target, path_, serialize(*latest));
+    } catch (const std::bad_alloc&) {
+        saveFailed(path_, systemError(ENOMEM)); // a failed save like any other, not an escape
     }
-    saveAtomically(path_, serialize(*latest));
     root_ = std::move(latest);
     pending_.clear();
     loaded_ = {}; // the next save reads the file again
@@ -857,9 +1007,7 @@ void Registry::setValue(Value value) {
     if (readOnly_) throw ERegistryException(failed + ": the key is open read-only");
     if (current_->deleted) throw ERegistryException(failed + ": the key has been deleted");
     if (writeIsMadeToFail(value.name)) throw ERegistryException(failed);
-    apply([path = currentPath_, value = std::move(value)](const std::shared_ptr<Key>& root) {
-        putValue(*descend(root, path, true), value);
-    });
+    apply([path = currentPath_, value = std::move(value)](Tree& root) { putValue(*ensureKey(root, path).second, value); });
 }
 
 void Registry::writeInteger(const std::string& name, int value) {

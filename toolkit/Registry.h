@@ -16,18 +16,22 @@
 // the file as it was. A save re-reads the file and replays this object's changes onto
 // it, so two objects alive at once do not erase each other's saved work (when the file is
 // as this object read it, its own copy is saved as it is). The file is
-// replaced atomically (temporary file in the same folder, fsync, rename).
+// replaced atomically (temporary file in the same folder, fsync, rename). Saves, in this
+// process or others, take turns on a lock file beside the file (registry.reg.lock), held
+// from that re-read until the rename; one that cannot have it within a few seconds fails.
 //
 // A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
 // once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or
 // with a name longer than 255 characters, the Windows registry's limits, which no key
-// made here exceeds either. A file that cannot be read (no permission, a folder, a FIFO,
+// made here exceeds either; so is a file larger than maxFileSize, which is not read at
+// all, and one that needs more memory to read than the process can have. A file that cannot be read (no permission, a folder, a FIFO,
 // a device: only regular files are read, through symlinks) reads as empty too, but a
 // save then fails rather than replace it. A save writes to a symlink's target and
 // removes temporary files that killed saves left behind.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@ namespace toolkit {
 
 namespace registry_detail {
 struct Key;
+struct Tree;
 struct Value;
 // What the file was when it was read, to tell whether anyone has saved since.
 struct FileStamp {
@@ -57,6 +62,10 @@ enum class RootKey { CurrentUser };
 
 class Registry {
 public:
+    // Far above any settings file (the program's own take a few hundred bytes): a larger
+    // file is not read, so its size never becomes memory or start-up time.
+    static constexpr long long maxFileSize = 64LL << 20;
+
     // lazyWrite is kept for the windows' sake; saving follows the rule above either way.
     explicit Registry(bool lazyWrite = true);
     // Saves pending changes unless an exception is unwinding; a failing save raises
@@ -119,12 +128,14 @@ public:
 
 private:
     using Key = registry_detail::Key;
+    using Tree = registry_detail::Tree;
     using Value = registry_detail::Value;
     // One mutation, replayable onto any tree: applied to our copy at once and replayed
     // onto the file's latest content when saving.
-    using Change = std::function<void(const std::shared_ptr<Key>& root)>;
+    using Change = std::function<void(Tree& root)>;
 
-    std::vector<std::string> resolve(const std::string& key) const;
+    // The key's path below the root, without empty components; nullopt beyond the limits.
+    std::optional<std::string> resolve(const std::string& key) const;
     void apply(Change change);
     void setValue(Value value);
     const Value* findValue(const std::string& name, bool mustExist) const;
@@ -132,9 +143,9 @@ private:
 
     std::string path_;
     registry_detail::FileStamp loaded_; // of the file root_ was read from
-    std::shared_ptr<Key> root_;
-    std::shared_ptr<Key> current_;          // the open key; may have been deleted since
-    std::vector<std::string> currentPath_;  // its path, names as stored
+    std::shared_ptr<Tree> root_;
+    std::shared_ptr<Key> current_; // the open key; may have been deleted since
+    std::string currentPath_;      // its path, names as stored
     bool readOnly_ = false;
     bool lazyWrite_;
     int uncaughtAtStart_;

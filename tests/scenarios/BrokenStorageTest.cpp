@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,12 @@ TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
              return f.open(QIODevice::WriteOnly) && f.write("not a folder") > 0;
          },
          "Not a directory"},
+        {"kova-net a symlink that leads nowhere", false,
+         [this](auto&, auto&) {
+             QDir(folder()).removeRecursively();
+             return QFile::link(folder() + QStringLiteral("-gone"), folder());
+         },
+         "which leads nowhere"},
     };
     for (const Case& c : cases) {
         startOnBrokenStorage(c);
@@ -213,4 +220,42 @@ TEST_F(BrokenStorage, OnAFullFileSystemTheProgramStartsFullyTicksAndReportsTheSt
         startOnBrokenStorage(c);
         if (HasFatalFailure()) return;
     }
+}
+
+// A settings file far too large for settings (here 10 GB, sparse, valid from end to end):
+// not read, set aside whole, and the program starts and ends as on a first run.
+TEST_F(BrokenStorage, ASettingsFileTooLargeToReadIsSetAsideAndTheProgramStartsAndEnds) {
+    QDir().mkpath(folder());
+    const std::string head = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Left\"=dword:00000078\n\"Pad\"=\"";
+    const std::string tail = "\"\n";
+    const long long size = 10LL << 30;
+    const int fd = ::open(registryFile().toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(size - tail.size())), ssize_t(tail.size()));
+    ::close(fd);
+
+    {
+        ModalReports reports;
+        startProgram();
+        EXPECT_TRUE(frmClock->caption().endsWith(" (64 Bit)")) << frmClock->caption().toStdString();
+        EXPECT_TRUE(frmClock->tmrRefresh->enabled());
+        EXPECT_TRUE(frmClock->pnlAzEl->isEnabled());
+        EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
+        EXPECT_EQ(frmClock->left(), 100); // the first run's place, not the file's 120
+        EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
+        QTest::qWait(1300);
+        EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+    }
+
+    frmClock->mnuExit->trigger();
+    EXPECT_FALSE(frmClock->isVisible()) << "Exit did not end the program";
+    EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+    const QStringList aside = QDir(folder()).entryList({QStringLiteral("registry.reg.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(folder() + "/" + aside.first()).size(), size);
+    EXPECT_LT(QFileInfo(registryFile()).size(), 1000);
+    toolkit::Registry reg;
+    EXPECT_TRUE(reg.openKey(KOVANetClockKey, false) && reg.readInteger("Left") == 100);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -16,7 +18,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QProcess>
 
 #include "Registry.h"
 #include "ScopedCLocale.h"
@@ -38,6 +43,46 @@ std::string readText(const fs::path& file) {
 void writeText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// A file of `size` bytes: head, then a hole (zero bytes, no disk), then tail.
+void writeSparse(const fs::path& file, const std::string& head, long long size, const std::string& tail) {
+    fs::create_directories(file.parent_path());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, head.data(), head.size(), 0), ssize_t(head.size()));
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(size - tail.size())), ssize_t(tail.size()));
+    ::close(fd);
+    ASSERT_EQ(fs::file_size(file), std::uintmax_t(size));
+}
+
+// The files in a folder, but for the lock files that saves leave beside the settings.
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".lock") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// The store in a process of its own (tests/support/RegistryProbe.cpp), started now.
+std::unique_ptr<QProcess> startProbe(const QStringList& arguments) {
+    auto probe = std::make_unique<QProcess>();
+    probe->setProcessChannelMode(QProcess::MergedChannels);
+    probe->start(QStringLiteral(REGISTRY_PROBE), arguments);
+    return probe;
+}
+
+ProbeRun finish(QProcess& probe) {
+    ProbeRun run;
+    if (probe.waitForFinished(120000) && probe.exitStatus() == QProcess::NormalExit) run.exitCode = probe.exitCode();
+    run.output = probe.readAll().toStdString();
+    return run;
 }
 
 std::uint64_t bitsOf(double d) {
@@ -179,6 +224,54 @@ TEST_F(RegistryTest, NamesOfKeysAndValuesIgnoreCase) {
               std::string::npos) << text;
     EXPECT_EQ(text.find("StarRa"), std::string::npos) << text;
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock\\Sub]\n"), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, KeysAreSavedAsATreeWalkInTheCaseTheyWereMadeWith) {
+    {
+        Registry reg;
+        for (const char* key : {"\\a\\B\\c", "\\A\\b c", "\\A\\b\\D", "\\A B\\x", "\\Zeta", "\\A\\b-"})
+            ASSERT_TRUE(reg.createKey(key)) << key;
+        EXPECT_TRUE(reg.keyExists("\\A\\B")); // a parent made along with its subkey
+        ASSERT_TRUE(reg.openKey("\\A\\B\\C", false));
+        EXPECT_EQ(reg.currentPath(), "a\\B\\c");
+        reg.writeInteger("Second", 2);
+        reg.writeInteger("first", 1);
+        reg.writeInteger("SECOND", 3); // keeps its place, takes the latest spelling
+        // A deleted key's parent stays, now a key without subkeys.
+        EXPECT_TRUE(reg.deleteKey("\\a b\\X"));
+        EXPECT_TRUE(reg.keyExists("\\A B"));
+        EXPECT_FALSE(reg.keyExists("\\A B\\x"));
+    }
+    // A key before its subkeys, siblings by folded name byte by byte ("b c" before "b-").
+    const std::string expected =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\a\\B\\c]\n\"SECOND\"=dword:00000003\n\"first\"=dword:00000001\n\n"
+        "[HKEY_CURRENT_USER\\a\\B\\D]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b c]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b-]\n\n"
+        "[HKEY_CURRENT_USER\\A B]\n\n"
+        "[HKEY_CURRENT_USER\\Zeta]\n\n";
+    EXPECT_EQ(readText(file), expected);
+
+    // Read back, the same tree: saved again, the same text; the implied parent is there.
+    {
+        Registry reg;
+        EXPECT_TRUE(reg.keyExists("\\a\\b"));
+        ASSERT_TRUE(reg.openKey("\\A\\b", false));
+        EXPECT_EQ(reg.currentPath(), "a\\B");
+        EXPECT_TRUE(reg.deleteKey("\\a\\b\\c"));
+        EXPECT_TRUE(reg.deleteKey("\\a\\b\\d"));
+        reg.createKey("\\A\\NEW");
+    }
+    const std::string after =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\a\\B]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b c]\n\n"
+        "[HKEY_CURRENT_USER\\a\\b-]\n\n"
+        "[HKEY_CURRENT_USER\\a\\NEW]\n\n"
+        "[HKEY_CURRENT_USER\\A B]\n\n"
+        "[HKEY_CURRENT_USER\\Zeta]\n\n";
+    EXPECT_EQ(readText(file), after);
 }
 
 TEST_F(RegistryTest, ReadsOfMissingOrMistypedValuesRaise) {
@@ -360,6 +453,46 @@ TEST_F(RegistryTest, ObjectsAliveAtOnceKeepEachOthersSavedChanges) {
     EXPECT_FALSE(after.keyExists("\\SOFTWARE\\KOVA Net\\Old"));
 }
 
+TEST_F(RegistryTest, TwoProcessesSavingAtOnceKeepEachOthersKeys) {
+    constexpr int count = 300;
+    auto first = startProbe({"write", "first", QString::number(count)});
+    auto second = startProbe({"write", "second", QString::number(count)});
+    for (auto* probe : {first.get(), second.get()}) {
+        const ProbeRun run = finish(*probe);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
+    Registry reg;
+    for (const char* name : {"first", "second"}) {
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            kept += reg.keyExists("\\SOFTWARE\\KOVA Net\\Writers\\" + std::string(name) + "-" + std::to_string(i));
+        EXPECT_EQ(kept, count) << name;
+    }
+}
+
+TEST_F(RegistryTest, ASaveThatCannotHaveTheLockFailsAndKeepsItsChanges) {
+    Registry().createKey(kClock);
+    const std::string before = readText(file);
+    // Another save holds the lock, for longer than anyone waits.
+    const fs::path lockFile = file.string() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0) << "a save leaves its lock file beside the settings";
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Registry reg;
+    reg.openKey(kClock, false);
+    reg.writeInteger("Hints", 1);
+    const std::string error = errorOf([&] { reg.closeKey(); });
+    EXPECT_EQ(error.rfind("Failed to save the registry file '" + file.string() + "': ", 0), 0u) << error;
+    EXPECT_NE(error.find(lockFile.string()), std::string::npos) << error;
+    EXPECT_EQ(readText(file), before);
+
+    ::close(held);
+    reg.closeKey(); // the changes were kept: now they are saved
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readBool("Hints"));
+}
+
 TEST_F(RegistryTest, UnknownValueKindsAreKeptVerbatim) {
     const std::string expand = "\"Expand\"=hex(2):25,00,55,00,53,00,\\\n  45,00,52,00,25,00,00,00\n";
     const std::string multi = "\"Multi\"=hex(7):61,00,00,00,00,00\n";
@@ -431,6 +564,77 @@ TEST_F(RegistryTest, AnUnparsableFileIsMovedAsideAndReadingGoesOn) {
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(RegistryTest, AFileAboveTheSizeLimitIsMovedAsideUnread) {
+    // Valid throughout: a text value of zero bytes fills the file up to its size.
+    const std::string head = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Hints\"=dword:00000001\n\"Pad\"=\"";
+    const std::string tail = "\"\n";
+    struct Case {
+        const char* what;
+        long long size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"at the limit", Registry::maxFileSize, true},
+        {"a byte above it", Registry::maxFileSize + 1, false},
+        {"10 GB", 10LL << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        writeSparse(file, head, c.size, tail);
+        ::testing::internal::CaptureStderr();
+        Registry reg;
+        const std::string report = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reg.keyExists(kClock), c.kept);
+        const std::vector<fs::path> files = filesIn(file.parent_path());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(fs::file_size(files[0]), std::uintmax_t(c.size)); // untouched, wherever it is
+        if (c.kept) {
+            EXPECT_EQ(files[0], file);
+            EXPECT_EQ(report, "");
+            ASSERT_TRUE(reg.openKey(kClock, false));
+            EXPECT_EQ(reg.readString("Pad").size(), std::size_t(c.size) - head.size() - tail.size());
+            continue;
+        }
+        EXPECT_NE(files[0], file);
+        EXPECT_NE(report.find("larger than 64 MB"), std::string::npos) << report;
+        EXPECT_NE(report.find(files[0].string()), std::string::npos) << report;
+        // The program's own settings are saved afresh beside it.
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 0);
+        reg.closeKey();
+        EXPECT_LT(fs::file_size(file), 1000u);
+        EXPECT_EQ(filesIn(file.parent_path()).size(), 2u);
+    }
+}
+
+TEST_F(RegistryTest, AReadThatRunsOutOfMemoryMovesTheFileAsideAndTheSaveGoesThrough) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory up front: no address-space limit can be set";
+#endif
+    // 16 MB of a valid file (one long comment) read with 4 MB of address space to spare.
+    const long long size = 16LL << 20;
+    writeSparse(file,
+                "Windows Registry Editor Version 5.00\n\n"
+                "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Hints\"=dword:00000000\n; ",
+                size, "\n");
+    auto probe = startProbe({"short-of-memory", QString::number(4 << 20)});
+    const ProbeRun run = finish(*probe);
+    if (run.exitCode == 77) GTEST_SKIP() << "the address space of a process cannot be limited here";
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("opened, clock key gone\nsaved\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("too large for the memory there is"), std::string::npos) << run.output;
+
+    const std::vector<fs::path> files = filesIn(file.parent_path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], file);
+    EXPECT_EQ(fs::file_size(files[1]), std::uintmax_t(size)); // moved aside whole
+    Registry reg;
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    EXPECT_TRUE(reg.readBool("Hints"));
+}
+
 TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
     writeText(dir / "plain-file", "not a folder");
     setenv("XDG_CONFIG_HOME", (dir / "plain-file" / "config").c_str(), 1);
@@ -466,6 +670,14 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         for (std::size_t i = 0; i < levels; ++i) path += '\\' + name;
         return path;
     };
+    auto times = [](std::size_t n, const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    // Lengths count UTF-16 units, as on Windows: a CJK character is one (three bytes in
+    // UTF-8), a character beyond U+FFFF two (four bytes).
+    const std::string cjk = "\u661F", beyond = "\U0001D11E";
     struct Case {
         const char* what;
         std::string keyLine;
@@ -477,6 +689,11 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         {"300 000 levels", chain(300000), false}, // released recursively, it overflowed the stack
         {"a name of 255 characters", chain(2, std::string(255, 'n')), true},
         {"a name of 256 characters", chain(1, std::string(256, 'n')), false},
+        {"a name of 255 CJK characters", chain(2, times(255, cjk)), true},
+        {"a name of 256 CJK characters", chain(1, times(256, cjk)), false},
+        {"a name of 127 characters beyond U+FFFF and one more", chain(1, times(127, beyond) + "n"), true},
+        {"a name of 128 characters beyond U+FFFF", chain(1, times(128, beyond)), false},
+        {"a name of 256 bytes that are no UTF-8", chain(1, std::string(256, '\xff')), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -492,8 +709,7 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
         ::testing::internal::GetCapturedStderr();
         const std::string saved = readText(file);
         EXPECT_EQ(saved.find("\"V\"=dword:00000001") != std::string::npos, c.kept);
-        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
-                  c.kept ? 1 : 2); // the refused file was moved aside
+        EXPECT_EQ(filesIn(file.parent_path()).size(), c.kept ? 1u : 2u); // the refused file was moved aside
     }
 
     // Nor are such keys made through the accessor.
@@ -502,6 +718,8 @@ TEST_F(RegistryTest, KeysBeyondTheWindowsLimitsAreRefused) {
     EXPECT_FALSE(reg.openKey(chain(513).substr(17), true));
     EXPECT_FALSE(reg.createKey("\\" + std::string(256, 'n')));
     EXPECT_FALSE(reg.keyExists("\\" + std::string(256, 'n')));
+    EXPECT_TRUE(reg.createKey("\\" + times(255, cjk)));
+    EXPECT_FALSE(reg.createKey("\\" + times(256, cjk)));
 }
 
 TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
@@ -514,6 +732,10 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     // A relative link to a relative link, as dotfile managers make them.
     fs::create_symlink("../dotfiles/kova.reg", dotfiles / "middle.reg");
     fs::create_symlink("../dotfiles/middle.reg", file);
+    // Killed saves left their temporary files beside each name on the way.
+    for (const fs::path& leftover : {file.parent_path() / "registry.reg.tmp-a1B2c3", dotfiles / "middle.reg.tmp-d4E5f6",
+                                     dotfiles / "kova.reg.tmp-g7H8i9"})
+        writeText(leftover, "left over");
     {
         Registry reg;
         ASSERT_TRUE(reg.openKey(kClock, false));
@@ -524,7 +746,8 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     EXPECT_TRUE(fs::is_symlink(dotfiles / "middle.reg"));
     EXPECT_EQ(fs::read_symlink(file), "../dotfiles/middle.reg");
     EXPECT_NE(readText(dotfiles / "kova.reg").find("\"Hints\"=dword:00000000"), std::string::npos);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 2); // no temporary left
+    EXPECT_EQ(filesIn(dotfiles).size(), 2u); // no temporary left
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file});
 
     // A link to a file that does not exist yet: the save creates the target.
     fs::remove(file);
@@ -532,6 +755,45 @@ TEST_F(RegistryTest, ASymlinkedFileIsSavedThroughItsLink) {
     Registry().createKey(kClock);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_NE(readText(dotfiles / "new.reg").find("KOVA Net\\Clock]"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ASaveKeepsTheFilesModeAndOwner) {
+    // Root may give the file any owner; anyone else keeps their own.
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? 4321 : ::getuid();
+    const gid_t group = root ? 4322 : ::getgid();
+    for (const mode_t mode : {0600, 0640, 0644, 0664, 0444}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(file.parent_path());
+        Registry().createKey(kClock);
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        {
+            Registry reg;
+            reg.openKey(kClock, false);
+            reg.writeInteger("Hints", int(mode));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        Registry reg;
+        EXPECT_TRUE(reg.openKey(kClock, false) && reg.readInteger("Hints") == int(mode)); // it was saved
+    }
+}
+
+TEST_F(RegistryTest, ASaveBelowAFolderLinkThatLeadsNowhereSaysSo) {
+    fs::create_symlink(dir / "unmounted" / "kova-net", file.parent_path());
+    const std::string error = errorOf([] {
+        Registry reg;
+        reg.createKey(kClock);
+        reg.closeKey();
+    });
+    EXPECT_EQ(error, "Failed to save the registry file '" + file.string() + "': the folder '" +
+                         file.parent_path().string() + "' is a symbolic link to '" +
+                         (dir / "unmounted" / "kova-net").string() + "', which leads nowhere");
+    EXPECT_FALSE(fs::exists(dir / "unmounted"));
 }
 
 TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
@@ -549,8 +811,8 @@ TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
 
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
-    const std::set<std::string> expected = {"registry.reg", "registry.reg.tmp-held00", "registry.reg.tmp-toolong",
-                                            "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
+    const std::set<std::string> expected = {"registry.reg",           "registry.reg.lock",      "registry.reg.tmp-held00",
+                                            "registry.reg.tmp-toolong", "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
     EXPECT_EQ(left, expected);
     ::close(held);
 }

@@ -1,0 +1,79 @@
+// The settings store in a process of its own, for the tests that need one:
+//
+//   registry_probe write <name> <count>
+//       count times: opens the store, creates the key \SOFTWARE\KOVA Net\Writers\<name>-<i>
+//       with a value, and saves; as each window's close does, in a loop.
+//   registry_probe short-of-memory <bytes>
+//       limits the process's address space to what it uses now and <bytes> more, opens the
+//       store, says whether the clock key was there, writes it and saves.
+//
+// Prints one line per step; exits 0 when every step went through, 1 after the first error
+// (printed), 77 when the memory limit could not be made (nothing was tried then).
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "Registry.h"
+
+namespace {
+
+// Bytes of address space the process has mapped now.
+long long mappedBytes() {
+    long long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
+int writeKeys(const std::string& name, int count) {
+    for (int i = 0; i < count; ++i) {
+        toolkit::Registry reg;
+        reg.openKey("\\SOFTWARE\\KOVA Net\\Writers\\" + name + "-" + std::to_string(i), true);
+        reg.writeInteger("Written", i);
+        reg.closeKey();
+    }
+    std::printf("wrote %d\n", count);
+    return 0;
+}
+
+int shortOfMemory(long long bytes) {
+    const long long mapped = mappedBytes();
+    rlimit limit{};
+    if (mapped <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return 77;
+    limit.rlim_cur = rlim_t(mapped + bytes);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 77;
+    // The limit holds only if twice the headroom cannot be had.
+    if (void* p = std::malloc(std::size_t(2 * bytes))) {
+        std::free(p);
+        return 77;
+    }
+    toolkit::Registry reg;
+    std::printf("opened, clock key %s\n", reg.keyExists("\\SOFTWARE\\KOVA Net\\Clock") ? "kept" : "gone");
+    reg.openKey("\\SOFTWARE\\KOVA Net\\Clock", true);
+    reg.writeBool("Hints", true);
+    reg.closeKey();
+    std::printf("saved\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    try {
+        if (command == "write" && argc == 4) return writeKeys(argv[2], std::atoi(argv[3]));
+        if (command == "short-of-memory" && argc == 3) return shortOfMemory(std::atoll(argv[2]));
+    } catch (const std::exception& e) {
+        std::printf("error: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: %s write <name> <count> | short-of-memory <bytes>\n", argv[0]);
+    return 2;
+}
