@@ -553,8 +553,8 @@ TEST_F(SkyMap, PointerReadOut) {
     for (const auto& c : cases) {
         frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, c.x, c.y);
         for (int panel = 0; panel < 7; ++panel) {
-            if (c.panels[panel])
-                EXPECT_EQ(frmSkyMap->statusControls->panelText(panel), c.panels[panel]) << c.x << "," << c.y;
+            if (!c.panels[panel]) continue;
+            EXPECT_EQ(frmSkyMap->statusControls->panelText(panel), c.panels[panel]) << c.x << "," << c.y;
         }
     }
     frmSkyMap->imgSkyMapMouseMove(frmSkyMap->imgSkyMap, {}, 471, 242);
