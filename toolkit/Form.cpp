@@ -39,7 +39,6 @@ void Form::setVisible(bool visible) {
     if (visible && !isVisible()) {
         keepOnScreen();
         placing_ = true;
-        placedFrame_ = frameGeometry().size();
     }
     QWidget::setVisible(visible);
 }

@@ -1007,7 +1007,9 @@ void Registry::setValue(Value value) {
     if (readOnly_) throw ERegistryException(failed + ": the key is open read-only");
     if (current_->deleted) throw ERegistryException(failed + ": the key has been deleted");
     if (writeIsMadeToFail(value.name)) throw ERegistryException(failed);
-    apply([path = currentPath_, value = std::move(value)](Tree& root) { putValue(*ensureKey(root, path).second, value); });
+    apply([path = currentPath_, value = std::move(value)](Tree& root) {
+        putValue(*ensureKey(root, path).second, value);
+    });
 }
 
 void Registry::writeInteger(const std::string& name, int value) {

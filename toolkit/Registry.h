@@ -24,9 +24,9 @@
 // once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or
 // with a name longer than 255 characters, the Windows registry's limits, which no key
 // made here exceeds either; so is a file larger than maxFileSize, which is not read at
-// all, and one that needs more memory to read than the process can have. A file that cannot be read (no permission, a folder, a FIFO,
-// a device: only regular files are read, through symlinks) reads as empty too, but a
-// save then fails rather than replace it. A save writes to a symlink's target and
+// all, and one that needs more memory to read than the process can have. A file that
+// cannot be read (no permission, a folder, a FIFO, a device: only regular files are read,
+// through symlinks) reads as empty too, but a save then fails rather than replace it. A save writes to a symlink's target and
 // removes temporary files that killed saves left behind.
 
 #include <functional>
