@@ -341,7 +341,9 @@ void TfrmClock::FormCreate(QObject*) {
             setStarDEC(toSingle(requireFinite(KOVANetReg->readFloat("StarDEC"))));
             setStarRa(toSingle(requireFinite(KOVANetReg->readFloat("StarRa"))));
             setStarAz(toSingle(requireFinite(KOVANetReg->readFloat("StarAz"))));
-            setStarEl(toSingle(requireFinite(KOVANetReg->readFloat("StarEl"))));
+            const float el = toSingle(requireFinite(KOVANetReg->readFloat("StarEl")));
+            if (!nsStarEl->accepts(el)) throw toolkit::EInvalidOp(); // beyond what the box takes
+            setStarEl(el);
             setLeft(KOVANetReg->readInteger("Left"));
             setTop(KOVANetReg->readInteger("Top"));
         } catch (const std::exception&) {

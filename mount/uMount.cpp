@@ -1,9 +1,12 @@
 #include "uMount.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include "Beep.h"
 #include "Colors.h"
@@ -54,11 +57,22 @@ widgets::NumericSpin* spin(QWidget* parent, const char* pattern, int left, int t
     return s;
 }
 
+// The largest longitude or latitude the boxes accept. Each is kept and saved as a single,
+// and the bound is one itself (2^18 * 5^9), so that every accepted location comes back
+// accepted after a restart, the largest as it was shown. There the longitude still has a
+// sidereal time at every instant.
+constexpr double LocationBound = 5.12e11;
+static_assert(double(float(LocationBound)) == LocationBound && LocationBound <= MaxSiderealLongitude);
+
+// The elevation limits are kept as whole degrees in 32 bits.
+constexpr double ElLimitLowest = INT32_MIN;
+constexpr double ElLimitHighest = INT32_MAX;
+
 // A stored location is the single its box's value was kept as. It counts as unreadable
-// unless a value the box accepts could have given it.
+// unless the box accepts it.
 double storedLocation(const widgets::NumericEdit* box, double value) {
     const float kept = toSingle(requireFinite(value));
-    if (!(kept >= toSingle(box->lowest()) && kept <= toSingle(box->highest()))) throw toolkit::EInvalidOp();
+    if (!box->accepts(kept)) throw toolkit::EInvalidOp();
     return value;
 }
 
@@ -95,13 +109,13 @@ void TfrmMount::buildMountGroup() {
     toolkit::setHint(nsLongitude, QStringLiteral("Longitude|Enter you current Longitude (decimal only)"));
     nsLongitude->onValueChanged = [this](QObject* s) { nsLongitudeValueChanged(s); };
     // Every tick needs the local sidereal time of the longitude.
-    nsLongitude->setAcceptedRange(-MaxSiderealLongitude, MaxSiderealLongitude);
+    nsLongitude->setAcceptedRange(-LocationBound, LocationBound);
 
     label(gbMount, QStringLiteral("Lat:"), 8, 71);
     nsLatitude = spin(gbMount, "#0.0#", 44, 68, 80, 21);
     toolkit::setHint(nsLatitude, QStringLiteral("Latitude|Enter your current Latitude (decimal only)"));
     nsLatitude->onValueChanged = [this](QObject* s) { nsLatitudeValueChanged(s); };
-    nsLatitude->setAcceptedRange(-toolkit::singleRangeBound, toolkit::singleRangeBound);
+    nsLatitude->setAcceptedRange(-LocationBound, LocationBound);
 
     label(gbMount, QStringLiteral("Freq"), 8, 95);
     nsOpFreq = spin(gbMount, "#0.#", 44, 92, 80, 21);
@@ -171,7 +185,7 @@ void TfrmMount::buildPointing() {
     nsZoneWidth = spin(this, "#0#", 304, 245, 45, 22);
     nsZoneWidth->setValue(10);
     nsZoneWidth->onValueChanged = [this](QObject* s) { nsZoneWidthValueChanged(s); };
-    // The width and the limits are kept as whole degrees in 32 bits.
+    // The width is kept as whole degrees in 32 bits, as the limits are.
     nsZoneWidth->setAcceptedRange(INT32_MIN, INT32_MAX);
 
     gElMinMax = new widgets::LinearGauge(this);
@@ -192,11 +206,11 @@ void TfrmMount::buildPointing() {
     lblElStart = boldLabel(this, QStringLiteral("El Start"), 384, 223, toolkit::clRed);
     nsElStart = spin(this, "#0.0#", 392, 245, 65, 22);
     nsElStart->onValueChanged = [this](QObject* s) { nsElStartValueChanged(s); };
-    nsElStart->setAcceptedRange(INT32_MIN, INT32_MAX);
+    nsElStart->setAcceptedRange(ElLimitLowest, ElLimitHighest);
     lblElStop = boldLabel(this, QStringLiteral("El Stop"), 464, 223, toolkit::clRed);
     nsElStop = spin(this, "#0.0#", 463, 245, 65, 22);
     nsElStop->onValueChanged = [this](QObject* s) { nsElStopValueChanged(s); };
-    nsElStop->setAcceptedRange(INT32_MIN, INT32_MAX);
+    nsElStop->setAcceptedRange(ElLimitLowest, ElLimitHighest);
 }
 
 // ---- Parameters and location --------------------------------------------------------
@@ -267,7 +281,12 @@ void TfrmMount::FormCreate(QObject*) {
             if (mountType < rgMount->items().size()) rgMount->setItemIndex(mountType); // others leave the group as it is
             ndlZone->setValue(KOVANetReg->readInteger("ZoneCenter"));
             nsZoneWidth->setValueAsInt(KOVANetReg->readInteger("ZoneWidth"));
-            nsElStop->setValueAsInt(KOVANetReg->readInteger("ElStop"));
+            {
+                // The lower limit's box still holds the layout's 0, no limit of the operator's:
+                // the stored upper limit is taken as it is, and the lower one is checked against it.
+                const QScopedValueRollback readingElStop(ReadingElStop, true);
+                nsElStop->setValueAsInt(KOVANetReg->readInteger("ElStop"));
+            }
             nsElStart->setValueAsInt(KOVANetReg->readInteger("ElStart"));
             edGridSquare->setText(QString::fromStdString(KOVANetReg->readString("GridSquare")));
             nsLongitude->setValue(storedLocation(nsLongitude, KOVANetReg->readFloat("Longitude")));
@@ -377,26 +396,35 @@ float TfrmMount::getElStart() const { return toSingle(nsElStart->value()); }
 
 float TfrmMount::getElStop() const { return toSingle(nsElStop->value()); }
 
+namespace {
+// The other limit as the check compares with it: rounded to single, but no further than
+// the whole degrees a limit is kept as (near 2^31 the single lies beyond them).
+double asCompared(float limit) { return std::clamp(double(limit), ElLimitLowest, ElLimitHighest); }
+
+// A corrected limit, kept inside the range its box accepts.
+double corrected(extended value) { return std::clamp(toDouble(value), ElLimitLowest, ElLimitHighest); }
+} // namespace
+
 void TfrmMount::nsElStartValueChanged(QObject*) {
     const double v = nsElStart->value();
-    const float U = getElStop();
+    const double U = asCompared(getElStop());
     if (v <= U) {
         ndlElStart->setValue(v);
         FElStart = toSingle(v);
     } else {
-        ndlElStart->setValue(toDouble(extended(U) - 0.1L));
+        ndlElStart->setValue(corrected(extended(U) - 0.1L));
         toolkit::beep();
     }
 }
 
 void TfrmMount::nsElStopValueChanged(QObject*) {
     const double v = nsElStop->value();
-    const float L = getElStart();
-    if (v >= L) {
+    const double L = asCompared(getElStart());
+    if (v >= L || ReadingElStop) {
         ndlElStop->setValue(v);
         FElStop = toSingle(v);
     } else {
-        ndlElStop->setValue(toDouble(extended(L) + 0.1L));
+        ndlElStop->setValue(corrected(extended(L) + 0.1L));
         toolkit::beep();
     }
 }

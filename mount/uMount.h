@@ -119,6 +119,8 @@ private:
     float FAzStop = 0;
     // The registry access of the creation and close handlers, only while they run.
     toolkit::Registry* KOVANetReg = nullptr;
+    // True while the creation handler writes the stored upper elevation limit.
+    bool ReadingElStop = false;
 };
 
 extern TfrmMount* frmMount;

@@ -179,6 +179,8 @@ TEST_F(ClockWindow, FailedReadsDeleteTheKeyAndApplyEveryDefault) {
              reg.closeKey();
          }},
         {"star beyond single range", spoilStar("StarDEC", 1e39)},
+        // A single, but beyond what the star finder's El box takes from the operator.
+        {"StarEl beyond the El box's range", spoilStar("StarEl", 3.402e38)},
         // Not a number: it would reach the chart's float-to-int conversions.
         {"StarDEC NaN", spoilStar("StarDEC", std::numeric_limits<double>::quiet_NaN())},
         {"StarRa +Inf", spoilStar("StarRA", std::numeric_limits<double>::infinity())},

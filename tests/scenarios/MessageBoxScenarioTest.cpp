@@ -8,8 +8,10 @@
 #include <QDate>
 #include <QLocale>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "Beep.h"
 #include "DateTime.h"
 #include "Formatting.h"
 #include "Hints.h"
@@ -106,7 +108,7 @@ TEST_F(UnderABox, AValueNoTickCouldUseIsRefusedOnce) {
 
     const char* whole = "-2147483648 to 2147483647";
     const char* single = "-3.4e+38 to 3.4e+38";
-    const char* sidereal = "-7.7e+11 to 7.7e+11";
+    const char* location = "-5.12e+11 to 5.12e+11";
     const QString fortyDigits = QStringLiteral("1234567890123456789012345678901234567890");
     struct Case {
         const char* what;
@@ -126,9 +128,9 @@ TEST_F(UnderABox, AValueNoTickCouldUseIsRefusedOnce) {
         {"El Stop just beyond 32 bits", frmMount->nsElStop, "2147483648", whole},
         {"El Start -1e308", frmMount->nsElStart, "-1e308", whole},
         {"El Start just beyond 32 bits", frmMount->nsElStart, "-2147483649", whole},
-        {"longitude without a sidereal time", frmMount->nsLongitude, "7.8e11", sidereal},
-        {"longitude west without a sidereal time", frmMount->nsLongitude, "-1e12", sidereal},
-        {"latitude beyond the single range", frmMount->nsLatitude, "1e39", single},
+        {"longitude without a sidereal time", frmMount->nsLongitude, "7.8e11", location},
+        {"longitude west without a sidereal time", frmMount->nsLongitude, "-1e12", location},
+        {"latitude beyond the single range", frmMount->nsLatitude, "1e39", location},
         {"star finder El 1e308", frmClock->nsStarEl, "1e308", single},
         {"star finder El -1e308", frmClock->nsStarEl, "-1e308", single},
     };
@@ -156,17 +158,36 @@ TEST_F(UnderABox, AValueNoTickCouldUseIsRefusedOnce) {
     }
 }
 
-// The largest values the boxes accept are used by every tick and come back after a
-// restart as they were shown; an arrow step beyond them is refused like a typed value.
+// The largest values the boxes accept, as their refusals name them, are used by every tick
+// and come back after a restart as they were shown; an arrow step beyond them is refused
+// like a typed value, one back inside is not.
 TEST_F(UnderABox, TheLargestAcceptedValuesWorkAndComeBack) {
     startProgram();
     frmSkyMap->swSearch->setChecked(true);
+    auto keptBoxes = [] {
+        return QList<widgets::NumericSpin*>{frmMount->nsElStart, frmMount->nsElStop, frmMount->nsZoneWidth,
+                                            frmMount->nsLongitude, frmMount->nsLatitude};
+    };
+    auto textsOf = [](const QList<widgets::NumericSpin*>& boxes) {
+        QStringList texts;
+        for (const widgets::NumericSpin* box : boxes) texts << box->text();
+        return texts;
+    };
+    QStringList shown;
     {
         MessageBoxes boxes;
-        typeInto(frmMount->nsElStart, "-2147483648");
-        typeInto(frmMount->nsElStop, "2147483647");
-        typeInto(frmMount->nsZoneWidth, "-2147483648");
-        typeInto(frmMount->nsLongitude, "7.7e11");
+        // The largest value each box takes, east or west, as its refusal of 1e300 says.
+        const QRegularExpression range(QStringLiteral("enter a value from (\\S+) to (\\S+)$"));
+        for (widgets::NumericSpin* box : keptBoxes()) {
+            boxes.texts.clear();
+            typeInto(box, "1e300");
+            ASSERT_EQ(boxes.texts.size(), 1);
+            const QRegularExpressionMatch m = range.match(boxes.texts[0]);
+            ASSERT_TRUE(m.hasMatch()) << boxes.texts[0].toStdString();
+            const bool east = box != frmMount->nsElStart && box != frmMount->nsZoneWidth;
+            typeInto(box, m.captured(east ? 2 : 1));
+        }
+        boxes.texts.clear();
         typeInto(frmClock->nsStarEl, "3.4e38");
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
         frmMount->nsElStop->setFocus();
@@ -179,16 +200,72 @@ TEST_F(UnderABox, TheLargestAcceptedValuesWorkAndComeBack) {
         ASSERT_TRUE(frmClock->tmrSearch->enabled());
         toolkit::guarded([] { frmClock->tmrSearchTimer(frmClock->tmrSearch); });
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        shown = textsOf(keptBoxes());
         EXPECT_TRUE(frmClock->close());
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
     }
     restartProgram();
-    EXPECT_EQ(frmMount->nsElStart->text(), "-2147483648.0");
-    EXPECT_EQ(frmMount->nsElStop->text(), "2147483647.0");
-    EXPECT_EQ(frmMount->nsZoneWidth->text(), "-2147483648");
-    EXPECT_EQ(frmMount->Longitude(), 7.7e11f);
+    EXPECT_EQ(textsOf(keptBoxes()), shown);
     EXPECT_EQ(frmMount->getElStart(), -2147483648.0f);
     EXPECT_EQ(frmMount->getElStop(), 2147483648.0f); // 2147483647 as a single
+
+    // Each box's arrow back into its range steps without a refusal.
+    MessageBoxes boxes;
+    for (widgets::NumericSpin* box : keptBoxes()) {
+        const QString before = box->text();
+        box->setFocus();
+        QTest::keyClick(box, box == frmMount->nsElStart || box == frmMount->nsZoneWidth ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_NE(box->text(), before);
+    }
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+}
+
+// The limit check's own corrections at the ends of the 32-bit range: the corrected limit
+// stays one the box accepts, one beep sounds, and Exit saves both limits so that they come
+// back after a restart as they were shown.
+TEST_F(UnderABox, LimitCorrectionsAtThe32BitEndsStayInsideAndComeBack) {
+    struct Case {
+        const char* what;
+        const char* end; // typed into both limits, the one that moves away from 0 first
+        bool stopDown;   // the arrow clicked: El Stop's down arrow, else El Start's up arrow
+        const char* both; // what both boxes show then
+    };
+    const Case cases[] = {
+        {"El Stop stepped below El Start at the top", "2147483647", true, "2147483647.0"},
+        {"El Start stepped above El Stop at the bottom", "-2147483648", false, "-2147483648.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startProgram();
+        int beeps = 0;
+        const toolkit::BeepHandler previous = toolkit::setBeepHandler([&] { ++beeps; });
+        QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMount));
+        MessageBoxes boxes;
+        typeInto(c.stopDown ? frmMount->nsElStop : frmMount->nsElStart, c.end);
+        typeInto(c.stopDown ? frmMount->nsElStart : frmMount->nsElStop, c.end);
+        ASSERT_EQ(beeps, 0);
+        widgets::NumericSpin* stepped = c.stopDown ? frmMount->nsElStop : frmMount->nsElStart;
+        QTest::mouseClick(c.stopDown ? stepped->downArrow() : stepped->upArrow(), Qt::LeftButton);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(frmMount->nsElStart->text(), c.both);
+        EXPECT_EQ(frmMount->nsElStop->text(), c.both);
+        // Back inside the range, both arrows of the corrected box answer without a refusal
+        // where the range goes on.
+        QTest::mouseClick(c.stopDown ? stepped->downArrow() : stepped->upArrow(), Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        EXPECT_EQ(beeps, 2);
+        EXPECT_EQ(stepped->text(), c.both);
+        toolkit::setBeepHandler(previous);
+
+        QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier); // Exit
+        EXPECT_FALSE(frmClock->isVisible());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        restartProgram();
+        EXPECT_EQ(frmMount->nsElStart->text(), c.both);
+        EXPECT_EQ(frmMount->nsElStop->text(), c.both);
+        stopProgram();
+    }
 }
 
 // A zone width typed during a search, Enter, the box dismissed: the search goes on with
