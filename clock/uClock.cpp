@@ -250,15 +250,15 @@ void TfrmClock::buildStarFinder() {
     nlStarRa = readOut("RA:", "hrs.", 46);
 
     nsStarDEC = starSpin(grpStarFinder, "00.00", 190, 19, 1.0, 500);
-    nsStarDEC->setMinValue(-89.999);
-    nsStarDEC->setMaxValue(89.999);
-    nsStarDEC->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
+    nsStarDEC->setClampMin(-89.999);
+    nsStarDEC->setClampMax(89.999);
+    nsStarDEC->setOptions(widgets::EditOption::ClampMin | widgets::EditOption::ClampMax);
     nsStarDEC->onChange = [this](QObject* s) { nsStarDECChange(s); };
 
     nsStarRA = starSpin(grpStarFinder, "00.00", 190, 45, static_cast<double>(0.1f), 0);
-    nsStarRA->setMinValue(0);
-    nsStarRA->setMaxValue(23.99999);
-    nsStarRA->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
+    nsStarRA->setClampMin(0);
+    nsStarRA->setClampMax(23.99999);
+    nsStarRA->setOptions(widgets::EditOption::ClampMin | widgets::EditOption::ClampMax);
     nsStarRA->onChange = [this](QObject* s) { nsStarRAChange(s); };
     nsStarRA->onValueChanged = [this](QObject* s) { nsStarRAValueChanged(s); };
 
@@ -268,9 +268,9 @@ void TfrmClock::buildStarFinder() {
     pnlAzEl->setEnabled(false);
     Label6 = label(pnlAzEl, QStringLiteral("Az"), 10, 12);
     nsStarAz = starSpin(pnlAzEl, "#00.0#", 30, 9, 1.0, 500);
-    nsStarAz->setMinValue(0.0001);
-    nsStarAz->setMaxValue(359.999);
-    nsStarAz->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
+    nsStarAz->setClampMin(0.0001);
+    nsStarAz->setClampMax(359.999);
+    nsStarAz->setOptions(widgets::EditOption::ClampMin | widgets::EditOption::ClampMax);
     nsStarAz->setValue(0.0001);
     nsStarAz->onValueChanged = [this](QObject* s) { nsStarAzValueChanged(s); };
     Label7 = label(pnlAzEl, QStringLiteral("El"), 140, 12);

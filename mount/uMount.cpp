@@ -119,9 +119,9 @@ void TfrmMount::buildMountGroup() {
 
     label(gbMount, QStringLiteral("Freq"), 8, 95);
     nsOpFreq = spin(gbMount, "#0.#", 44, 92, 80, 21);
-    nsOpFreq->setMinValue(0.1);
-    nsOpFreq->setMaxValue(10000);
-    nsOpFreq->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
+    nsOpFreq->setClampMin(0.1);
+    nsOpFreq->setClampMax(10000);
+    nsOpFreq->setOptions(widgets::EditOption::ClampMin | widgets::EditOption::ClampMax);
     nsOpFreq->setValue(1420);
     toolkit::setHint(nsOpFreq, QStringLiteral("Frequency|Receiving Freq (optional)"));
 
@@ -172,9 +172,9 @@ void TfrmMount::buildPointing() {
     neZoneCenter->setGeometry(215, 245, 38, 21);
     neZoneCenter->setReadOnly(true);
     neZoneCenter->setFormatStr(QStringLiteral("#0.#"));
-    neZoneCenter->setMinValue(0);
-    neZoneCenter->setMaxValue(360);
-    neZoneCenter->setOptions(widgets::EditOption::LimitMin | widgets::EditOption::LimitMax);
+    neZoneCenter->setClampMin(0);
+    neZoneCenter->setClampMax(360);
+    neZoneCenter->setOptions(widgets::EditOption::ClampMin | widgets::EditOption::ClampMax);
 
     spinZoneCenter = new widgets::SpinButton(this);
     spinZoneCenter->setGeometry(259, 245, 20, 22);

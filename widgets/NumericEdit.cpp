@@ -36,8 +36,8 @@ NumericEdit::NumericEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 double NumericEdit::clamped(double value) const {
-    if (options_.testFlag(EditOption::LimitMax) && value > maxValue_) value = maxValue_;
-    if (options_.testFlag(EditOption::LimitMin) && value < minValue_) value = minValue_;
+    if (options_.testFlag(EditOption::ClampMax) && value > clampMax_) value = clampMax_;
+    if (options_.testFlag(EditOption::ClampMin) && value < clampMin_) value = clampMin_;
     return value;
 }
 
@@ -75,16 +75,16 @@ int NumericEdit::valueAsInt() const {
 float NumericEdit::valueAsSingle() const { return toolkit::toSingle(value_); }
 
 void NumericEdit::setAcceptedRange(double lowest, double highest) {
-    lowest_ = lowest;
-    highest_ = highest;
+    acceptedLowest_ = lowest;
+    acceptedHighest_ = highest;
 }
 
-void NumericEdit::requireAccepted(double value, const QString& text) const {
+void NumericEdit::refuseUnlessAccepted(double value, const QString& text) const {
     if (accepts(value)) return;
     const QLocale c = QLocale::c();
     throw toolkit::Exception(QStringLiteral("'%1' is out of range: enter a value from %2 to %3")
-                                 .arg(text, c.toString(lowest_, 'g', QLocale::FloatingPointShortest),
-                                      c.toString(highest_, 'g', QLocale::FloatingPointShortest))
+                                 .arg(text, c.toString(acceptedLowest_, 'g', QLocale::FloatingPointShortest),
+                                      c.toString(acceptedHighest_, 'g', QLocale::FloatingPointShortest))
                                  .toStdString());
 }
 
@@ -98,7 +98,7 @@ void NumericEdit::commitText() {
     }
     if (!accepts(parsed)) {
         setText(committedText_);
-        requireAccepted(parsed, typed.trimmed());
+        refuseUnlessAccepted(parsed, typed.trimmed());
     }
     setValue(parsed);
 }
@@ -113,9 +113,16 @@ void NumericEdit::keyPressEvent(QKeyEvent* event) {
 
 void NumericEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A context menu taking the focus is still part of the edit.
-    if (event->reason() == Qt::PopupFocusReason) return;
-    toolkit::guarded([this] { commitText(); });
+    // Only the focus moving on to another control ends the edit; a menu opened over the
+    // box, a context menu or another window leaves it pending.
+    switch (event->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return;
+    default:
+        toolkit::guarded([this] { commitText(); });
+    }
 }
 
 } // namespace widgets

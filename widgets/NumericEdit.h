@@ -10,21 +10,26 @@
 // propagates to the caller. While the window is loading its layout the text still
 // updates, but no event fires.
 //
-// Limits are enforced only with the matching option (LimitMin, LimitMax); without it the
-// limit is kept but ignored. Changing a limit or the pattern does not rewrite the value.
+// Two ranges, for two purposes. The clamping limits (clampMin, clampMax) are those of the
+// layouts: each is enforced only with its option (ClampMin, ClampMax), and then a value
+// written or typed beyond it becomes the limit; without the option it is kept but ignored.
+// Changing a limit or the pattern does not rewrite the value.
 //
-// The operator edits the text freely; Enter/Return and losing the focus commit it: the
-// text is read with a point as the decimal separator, whatever the locale, clamped and
-// written like setValue; a text equal to the one shown is no edit and leaves the exact
-// value alone. A text that is not a number restores the committed text and
-// raises toolkit::Exception ("'abc' is not a valid number"), which the event override
-// hands to the default error handler.
+// The operator edits the text freely; Enter/Return and moving the focus to another
+// control (Tab, a click, a shortcut, program code) commit it. A menu, a popup, or another
+// window taking the activation does not: the text stays as typed, still to be committed,
+// as in the desktop systems the layouts come from. Committing reads the text with a point
+// as the decimal separator, whatever the locale, and writes it like setValue; a text
+// equal to the one shown is no edit and leaves the exact value alone. A text that is not a
+// number restores the committed text and raises toolkit::Exception ("'abc' is not a valid
+// number"), which the event override hands to the default error handler.
 //
 // The accepted range (unbounded unless set) is the range of values the box's users can
-// work with. A typed value outside it, or an arrow step that would leave it, is refused
-// the same way: the box keeps its value and shows it again, and toolkit::Exception names
-// the value and the range ("'1e19' is out of range: enter a value from -2147483648 to
-// 2147483647"). Program writes are not checked.
+// work with; it refuses rather than clamps. A typed value outside it, or an arrow step
+// that would leave it, is refused the same way: the box keeps its value and shows it
+// again, and toolkit::Exception names the value and the range ("'1e19' is out of range:
+// enter a value from -2147483648 to 2147483647"). Program writes are not checked: the
+// program keeps its own writes inside the range.
 //
 // onChange fires on every key press in the box, before the key acts, so a handler sees
 // the old value and text (for Enter: before the commit, which itself fires no onChange).
@@ -39,7 +44,7 @@
 
 namespace widgets {
 
-enum class EditOption { LimitMin = 1, LimitMax = 2 };
+enum class EditOption { ClampMin = 1, ClampMax = 2 };
 Q_DECLARE_FLAGS(EditOptions, EditOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(EditOptions)
 
@@ -61,19 +66,15 @@ public:
     // The value rounded to single; toolkit::EOverflow beyond the single range.
     float valueAsSingle() const;
 
-    double minValue() const { return minValue_; }
-    void setMinValue(double value) { minValue_ = value; }
-    double maxValue() const { return maxValue_; }
-    void setMaxValue(double value) { maxValue_ = value; }
+    double clampMin() const { return clampMin_; }
+    void setClampMin(double value) { clampMin_ = value; }
+    double clampMax() const { return clampMax_; }
+    void setClampMax(double value) { clampMax_ = value; }
     EditOptions options() const { return options_; }
     void setOptions(EditOptions options) { options_ = options; }
 
     void setAcceptedRange(double lowest, double highest);
-    double lowest() const { return lowest_; }
-    double highest() const { return highest_; }
-    bool accepts(double value) const { return value >= lowest_ && value <= highest_; }
-    // Throws the refusal for `value`, named as `text`, when the range does not hold it.
-    void requireAccepted(double value, const QString& text) const;
+    bool accepts(double value) const { return value >= acceptedLowest_ && value <= acceptedHighest_; }
 
     QString formatStr() const { return formatStr_; }
     // Re-shows the value through the new pattern (no event: the value did not change).
@@ -90,8 +91,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
     // Reads a typed text pending in the box, if any, and writes it like setValue.
-    // Throws toolkit::Exception for a text that is not a number.
+    // Throws toolkit::Exception for a text that is not a number or not accepted.
     void commitText();
+    // Throws the refusal for `value`, named as `text`, when the accepted range does not hold it.
+    void refuseUnlessAccepted(double value, const QString& text) const;
 
 private:
     double clamped(double value) const;
@@ -100,10 +103,10 @@ private:
     void store(double value);
 
     double value_ = 0.0;
-    double lowest_ = -HUGE_VAL;
-    double highest_ = HUGE_VAL;
-    double minValue_ = 0.0;
-    double maxValue_ = 0.0;
+    double acceptedLowest_ = -HUGE_VAL;
+    double acceptedHighest_ = HUGE_VAL;
+    double clampMin_ = 0.0;
+    double clampMax_ = 0.0;
     EditOptions options_;
     QString formatStr_;
     QString committedText_;

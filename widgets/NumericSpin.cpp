@@ -86,7 +86,7 @@ void NumericSpin::step(int direction) {
     if (isReadOnly()) return;
     commitText();
     const double next = value() + direction * increment_;
-    requireAccepted(next, QLocale::c().toString(next, 'g', QLocale::FloatingPointShortest));
+    refuseUnlessAccepted(next, QLocale::c().toString(next, 'g', QLocale::FloatingPointShortest));
     setValue(next);
     toolkit::fire(onChange, this);
 }

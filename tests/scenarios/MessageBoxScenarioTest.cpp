@@ -354,3 +354,71 @@ TEST_F(UnderABox, ZoneCentreArrowsAtThe32BitEnds) {
         stopProgram();
     }
 }
+
+// A number half typed into the star finder's El box, and then the Help menu, by keys or
+// by pointer: the menu takes nothing from the box. Help Using shows its message alone and
+// About its box, and the typed text waits in the El box until Enter commits it.
+TEST_F(UnderABox, AMenuLeavesAHalfTypedNumberAlone) {
+    startProgram();
+    showWindow(frmClock);
+    QTest::mouseClick(frmClock->btnStart, Qt::LeftButton); // stopped: the star finder takes typing
+    ASSERT_FALSE(frmClock->tmrRefresh->enabled());
+    QMenuBar* bar = frmClock->MainMenu1;
+    auto byPointer = [bar](QAction* item) {
+        return [bar, item] {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuHelp->menuAction()).center());
+            if (!QTest::qWaitForWindowExposed(frmClock->mnuHelp)) ADD_FAILURE() << "the Help menu did not open";
+            QTest::mouseClick(frmClock->mnuHelp, Qt::LeftButton, {}, frmClock->mnuHelp->actionGeometry(item).center());
+        };
+    };
+    struct Route {
+        const char* what;
+        std::function<void()> open;
+        bool helpMessage; // else the about box
+    };
+    const Route routes[] = {
+        {"Help Using by keys",
+         [] {
+             QTest::keyClick(frmClock, Qt::Key_H, Qt::AltModifier);
+             QTest::keyClick(frmClock->mnuHelp, Qt::Key_U);
+         },
+         true},
+        {"Help Using by pointer", byPointer(frmClock->HelpUsing1), true},
+        {"About by pointer", byPointer(frmClock->mnuAbout), false},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        frmClock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+        const double el = frmClock->nsStarEl->value();
+        frmClock->nsStarEl->setFocus();
+        QTest::keyClick(frmClock->nsStarEl, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(frmClock->nsStarEl, QStringLiteral("-"));
+
+        MessageBoxes boxes;
+        r.open();
+        if (r.helpMessage) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 3000));
+            QTest::qWait(100); // time for a second box, were there one
+            ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+            EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("/locate/locate.html "))) << boxes.texts[0].toStdString();
+            EXPECT_EQ(boxes.mostAtOnce, 1);
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(frmAbout));
+            QTest::qWait(100);
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+            frmAbout->hide();
+        }
+        EXPECT_EQ(frmClock->nsStarEl->text(), QStringLiteral("-"));
+        EXPECT_EQ(frmClock->nsStarEl->value(), el);
+
+        // Enter commits what was typed, and only then is it refused.
+        boxes.texts.clear();
+        frmClock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+        frmClock->nsStarEl->setFocus();
+        QTest::keyClick(frmClock->nsStarEl, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, QStringList{"'-' is not a valid number"});
+        EXPECT_EQ(frmClock->nsStarEl->value(), el);
+    }
+}

@@ -95,20 +95,20 @@ TEST_F(NumericEditTest, LimitsAreEnforcedOnlyWithTheirOption) {
     const Case cases[] = {
         {{}, -100.0, -100.0},
         {{}, 100.0, 100.0},
-        {EditOption::LimitMin, -100.0, -90.0},
-        {EditOption::LimitMin, 100.0, 100.0},
-        {EditOption::LimitMax, -100.0, -100.0},
-        {EditOption::LimitMax, 100.0, 90.0},
-        {EditOption::LimitMin | EditOption::LimitMax, -100.0, -90.0},
-        {EditOption::LimitMin | EditOption::LimitMax, 100.0, 90.0},
-        {EditOption::LimitMin | EditOption::LimitMax, 45.5, 45.5},
-        {EditOption::LimitMin | EditOption::LimitMax, -90.0, -90.0},
+        {EditOption::ClampMin, -100.0, -90.0},
+        {EditOption::ClampMin, 100.0, 100.0},
+        {EditOption::ClampMax, -100.0, -100.0},
+        {EditOption::ClampMax, 100.0, 90.0},
+        {EditOption::ClampMin | EditOption::ClampMax, -100.0, -90.0},
+        {EditOption::ClampMin | EditOption::ClampMax, 100.0, 90.0},
+        {EditOption::ClampMin | EditOption::ClampMax, 45.5, 45.5},
+        {EditOption::ClampMin | EditOption::ClampMax, -90.0, -90.0},
     };
     for (const auto& c : cases) {
         NumericEdit edit;
         edit.setFormatStr("#0.0#");
-        edit.setMinValue(-90.0);
-        edit.setMaxValue(90.0);
+        edit.setClampMin(-90.0);
+        edit.setClampMax(90.0);
         edit.setOptions(c.options);
         EXPECT_EQ(edit.options(), c.options);
         edit.setValue(c.written);
@@ -217,9 +217,9 @@ TEST_F(NumericEditTest, CommitParsesClampsAndReformats) {
     for (const auto& c : cases) {
         NumericEdit edit;
         edit.setFormatStr("#0.0#");
-        edit.setMinValue(-90.0);
-        edit.setMaxValue(90.0);
-        edit.setOptions(EditOption::LimitMin | EditOption::LimitMax);
+        edit.setClampMin(-90.0);
+        edit.setClampMax(90.0);
+        edit.setOptions(EditOption::ClampMin | EditOption::ClampMax);
         typeText(edit, c.typed);
         QTest::keyClick(&edit, Qt::Key_Return);
         EXPECT_EQ(edit.value(), c.value) << c.typed;
@@ -358,8 +358,8 @@ TEST_F(NumericEditTest, ValueAsIntRoundsHalvesToEvenInAnyRoundingMode) {
 TEST_F(NumericEditTest, SetValueAsIntIsNotClampedAndFiresOnTextChange) {
     NumericEdit edit;
     edit.setFormatStr("#0");
-    edit.setMaxValue(10.0);
-    edit.setOptions(EditOption::LimitMax);
+    edit.setClampMax(10.0);
+    edit.setOptions(EditOption::ClampMax);
     EventLog log;
     log.attach(edit);
 

@@ -85,8 +85,8 @@ TEST_F(NumericSpinTest, StepIsClampedAndTheTextDecidesValueChanged) {
     spin.setFormatStr("00.00");
     spin.setIncrement(0.1f);
     EXPECT_EQ(spin.increment(), 0.100000001490116119384765625);
-    spin.setMaxValue(23.99999);
-    spin.setOptions(EditOption::LimitMax);
+    spin.setClampMax(23.99999);
+    spin.setOptions(EditOption::ClampMax);
     spin.setValue(23.9);
     log.clear();
 
