@@ -383,22 +383,29 @@ void TfrmClock::FormCreate(QObject*) {
 }
 
 void TfrmClock::FormClose(QObject*) {
+    // A close that fails leaves the clock as it was: if it ran, it goes on ticking.
+    const bool wasRunning = tmrRefresh->enabled();
     tmrRefresh->setEnabled(false);
-    frmMount->closeForm();
+    try {
+        frmMount->closeForm();
 
-    toolkit::Registry registry;
-    const toolkit::RegistryInUse inUse(KOVANetReg, registry);
-    KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
-    KOVANetReg->deleteKey(KOVANetClockKey);
-    KOVANetReg->openKey(KOVANetClockKey, true);
-    KOVANetReg->writeBool("Hints", Hints);
-    KOVANetReg->writeFloat("StarAz", FStarAz);
-    KOVANetReg->writeFloat("StarEl", FStarEl);
-    KOVANetReg->writeFloat("StarDEC", FStarDEC);
-    KOVANetReg->writeFloat("StarRA", FStarRa);
-    KOVANetReg->writeInteger("Left", left());
-    KOVANetReg->writeInteger("Top", top());
-    KOVANetReg->closeKey();
+        toolkit::Registry registry;
+        const toolkit::RegistryInUse inUse(KOVANetReg, registry);
+        KOVANetReg->setRootKey(toolkit::RootKey::CurrentUser);
+        KOVANetReg->deleteKey(KOVANetClockKey);
+        KOVANetReg->openKey(KOVANetClockKey, true);
+        KOVANetReg->writeBool("Hints", Hints);
+        KOVANetReg->writeFloat("StarAz", FStarAz);
+        KOVANetReg->writeFloat("StarEl", FStarEl);
+        KOVANetReg->writeFloat("StarDEC", FStarDEC);
+        KOVANetReg->writeFloat("StarRA", FStarRa);
+        KOVANetReg->writeInteger("Left", left());
+        KOVANetReg->writeInteger("Top", top());
+        KOVANetReg->closeKey();
+    } catch (...) {
+        tmrRefresh->setEnabled(wasRunning);
+        throw;
+    }
 }
 
 // ---- Mount and Sky Map --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ErrorHandler.h"
 
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -23,29 +24,52 @@ ExceptionSink& sink() {
 // keeps failing cannot pile up boxes, a text already shown since the first box opened is
 // not shown again (the error stream gets it); another text waits, once, until the open box
 // is closed, and then has a box of its own. A few texts at most wait.
-void showMessageBox(const QString& text) {
-    constexpr qsizetype maxWaiting = 8;
-    static bool showing = false;
-    static QStringList shown;
-    static QStringList waiting;
-    if (!qApp) {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return;
-    }
-    if (showing) {
+struct Boxes {
+    static constexpr qsizetype maxWaiting = 8;
+    bool showing = false;
+    QStringList shown;
+    QStringList waiting;
+
+    void toErrorStream(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+    // While a box is open: `text` waits for a box of its own, or goes to the error stream.
+    void wait(const QString& text) {
         if (!shown.contains(text) && !waiting.contains(text) && waiting.size() < maxWaiting) waiting.append(text);
-        else std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return;
+        else toErrorStream(text);
     }
-    showing = true;
-    waiting.append(text);
-    while (!waiting.isEmpty()) {
-        const QString next = waiting.takeFirst();
-        shown.append(next);
-        execMessageBox(next);
+
+    // Shows `first` through `showFirst` and then, one box at a time, whatever came to wait
+    // meanwhile; returns what `showFirst` returned. When that is true (the program ends),
+    // the waiting texts go to the error stream instead.
+    bool showInTurn(const QString& first, const std::function<bool()>& showFirst) {
+        showing = true;
+        shown.append(first);
+        const bool ending = showFirst();
+        while (!waiting.isEmpty()) {
+            const QString next = waiting.takeFirst();
+            if (ending) {
+                toErrorStream(next);
+                continue;
+            }
+            shown.append(next);
+            execMessageBox(next);
+        }
+        shown.clear();
+        showing = false;
+        return ending;
     }
-    shown.clear();
-    showing = false;
+};
+
+Boxes& boxes() {
+    static Boxes b;
+    return b;
+}
+
+void showMessageBox(const QString& text) {
+    Boxes& b = boxes();
+    if (!qApp) b.toErrorStream(text);
+    else if (b.showing) b.wait(text);
+    else b.showInTurn(text, [&] { execMessageBox(text); return false; });
 }
 
 } // namespace
@@ -67,6 +91,17 @@ void reportError(const QString& text) {
     if (app.starting()) app.holdBackReport(text);
     else if (sink()) sink()(text);
     else showMessageBox(text);
+}
+
+bool askToCloseWithoutSaving(const QString& text) {
+    Application& app = Application::instance();
+    Boxes& b = boxes();
+    if (app.starting()) app.holdBackReport(text);
+    else if (sink()) sink()(text);
+    else if (!qApp) b.toErrorStream(text);
+    else if (b.showing) b.wait(text); // a box is open already: the operator closes again later
+    else return b.showInTurn(text, [&] { return execCloseWithoutSavingBox(text); });
+    return false;
 }
 
 ExceptionSink setExceptionSink(ExceptionSink s) { return std::exchange(sink(), std::move(s)); }

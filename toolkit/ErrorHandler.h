@@ -19,6 +19,11 @@ void handleException(std::exception_ptr error);
 // The same for a text.
 void reportError(const QString& text);
 
+// Reports why closing the main window failed and lets the operator choose between staying
+// (the default) and closing without saving; true for closing. Where reports go to a sink,
+// the sink has the text and the answer is to stay.
+bool askToCloseWithoutSaving(const QString& text);
+
 // Replaces where reports go (tests record them instead of showing a modal box);
 // an empty function restores the message box. Returns the previous sink.
 using ExceptionSink = std::function<void(const QString& text)>;

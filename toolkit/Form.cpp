@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "ErrorHandler.h"
 
 namespace toolkit {
 
@@ -58,14 +59,32 @@ void Form::keepOnScreen() {
     if (inside != frame.topLeft()) move(inside);
 }
 
+bool Form::closeHandlerLetsClose() {
+    try {
+        fire(onClose, this);
+        return true;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        // The operator must always be able to leave, whatever the storage does.
+        if (isMainForm()) return askToCloseWithoutSaving(exceptionText(error));
+        handleException(error);
+        return false;
+    }
+}
+
 void Form::closeForm() {
+    if (isMainForm()) {
+        if (!closeHandlerLetsClose()) return;
+        hide();
+        QCoreApplication::quit();
+        return;
+    }
     fire(onClose, this);
     hide();
-    if (isMainForm()) QCoreApplication::quit();
 }
 
 void Form::closeEvent(QCloseEvent* event) {
-    if (!guarded([this] { fire(onClose, this); })) {
+    if (!closeHandlerLetsClose()) {
         event->ignore();
         return;
     }

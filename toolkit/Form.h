@@ -6,7 +6,9 @@
 // loaded (loadLayout) while the window is "loading", during which components fire no
 // events, and then the creation handler runs. Closing runs the close handler; the main
 // window then ends the program, a secondary window only hides. A close handler that
-// raises keeps the window open and is reported by the default error handler.
+// raises keeps a secondary window open and is reported by the default error handler; for
+// the main window the report lets the operator choose between staying (the window stays
+// open) and closing without saving (the program ends all the same).
 //
 // A window that is shown where its layout or the settings put it opens wholly on the
 // screen it opens on: moved by the least distance into the screen's available area (left
@@ -34,9 +36,9 @@ public:
     // Shows the window and brings it in front of the program's other windows.
     void showAndBringToFront();
 
-    // Closes the window from program code: the close handler runs first and an exception
-    // from it propagates to the caller, leaving the window as it was. Then a secondary
-    // window hides; the main window hides and ends the message loop.
+    // Closes the window from program code: the close handler runs first. For a secondary
+    // window an exception from it propagates to the caller, leaving the window as it was;
+    // then the window hides. The main window's close goes as closing it by its close box.
     void closeForm();
 
     bool isLoading() const { return loading_; }
@@ -62,6 +64,8 @@ protected:
 
 private:
     void keepOnScreen();
+    // Runs the close handler; false when the window is to stay open.
+    bool closeHandlerLetsClose();
 
     bool placing_ = false; // shown, and not yet framed by a window manager
     QSize placedFrame_;    // the frame the window was last placed with

@@ -1,6 +1,7 @@
 #pragma once
-// The toolkit's message box: modal, one OK button, no icon, at the default position,
-// titled with the application's title. Returns when the user has closed it.
+// The toolkit's message boxes: modal, no icon, at the default position, titled with the
+// application's title, every line of the text shown whole. Each returns when the user
+// has closed it.
 
 #include <functional>
 
@@ -10,8 +11,12 @@ namespace toolkit {
 
 void showMessage(const QString& text);
 
-// The modal box itself, whatever the sink: every line of the text shown whole.
+// The modal box itself, whatever the sink: the text and an OK button.
 void execMessageBox(const QString& text);
+
+// The text and a choice between "Stay" (the default: Enter, Escape and the close box take
+// it) and "Close without saving" (Alt+C, or Tab then Space). True for closing.
+bool execCloseWithoutSavingBox(const QString& text);
 
 // Test seam: where messages go instead of the modal box (empty restores the box).
 using MessageSink = std::function<void(const QString& text)>;

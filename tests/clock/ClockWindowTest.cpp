@@ -217,7 +217,7 @@ TEST_F(ClockWindow, FailedSaveLeavesTheOldKeyIntactAndIsReported) {
     EXPECT_FALSE(frmClock->close()); // the close box
     EXPECT_EQ(reportedErrors(), QStringList{"Failed to set data for 'StarDEC'"});
     EXPECT_TRUE(frmClock->isVisible()); // the program does not end
-    EXPECT_FALSE(frmClock->tmrRefresh->enabled());
+    EXPECT_TRUE(frmClock->tmrRefresh->enabled()); // and the clock goes on
     EXPECT_TRUE(frmClock->btnStart->down());
 
     // The old key is whole: nothing of the failed save reached it.

@@ -1,8 +1,8 @@
 #pragma once
 // The program's real message boxes, taken as an operator takes them: while the object
 // lives, reports go through the default error handler to real modal boxes, and each box
-// that opens is read, given the chance to look at the program under it, and closed with
-// its OK button.
+// that opens is read, given the chance to look at the program under it, and answered:
+// by `answer` when set, else with its OK button, or with Escape where it has none.
 
 #include <algorithm>
 #include <functional>
@@ -37,6 +37,9 @@ public:
     MessageBoxes(const MessageBoxes&) = delete;
     MessageBoxes& operator=(const MessageBoxes&) = delete;
 
+    // Answers a box, by keys or clicks, as the operator would.
+    std::function<void(QDialog* box)> answer;
+
     // The text of every box in the order they opened.
     QStringList texts;
     // The most boxes that were open at one time.
@@ -63,8 +66,10 @@ private:
             const QPointer<QDialog> alive(box);
             if (whileOpen_) whileOpen_(text);
             if (!alive) continue;
-            if (auto* buttons = box->findChild<QDialogButtonBox*>())
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (answer) answer(box);
+            else if (QPushButton* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok))
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else QTest::keyClick(box, Qt::Key_Escape);
         }
     }
 

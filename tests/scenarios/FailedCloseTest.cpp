@@ -1,0 +1,154 @@
+// Exit when the settings cannot be saved: the operator is told why and chooses between
+// staying, with the clock going on, and closing without saving, which leaves the storage
+// exactly as it was. Both choices by keys alone, through the real message loop and boxes.
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include "DateTime.h"
+#include "MessageBoxes.h"
+#include "ProgramFixture.h"
+#include "QtPrinters.h"
+#include "ScopedTimeZone.h"
+
+using testing_support::MessageBoxes;
+using testing_support::ProgramFixture;
+using testing_support::ScopedTimeZone;
+using testing_support::systemTime;
+
+namespace {
+
+// What lies in a folder, recursively: each path with the content of a regular file, or
+// its kind for anything else.
+QStringList snapshot(const QString& folder) {
+    QStringList seen;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString what = info.isDir() ? QStringLiteral("a folder") : QStringLiteral("neither file nor folder");
+        if (info.isFile()) {
+            QFile f(info.filePath());
+            what = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("unreadable");
+        }
+        seen << info.filePath().mid(folder.size() + 1) + QStringLiteral(": ") + what;
+    }
+    seen.sort();
+    return seen;
+}
+
+// A choice box: the one with a "Stay" button.
+bool isChoice(QDialog* box) { return box->findChild<QPushButton*>(QStringLiteral("stay")) != nullptr; }
+
+} // namespace
+
+class FailedClose : public ProgramFixture {
+protected:
+    QString folder() const { return QFileInfo(registryFile()).path(); }
+
+    // Settings saved by an earlier run, as a later close would replace them.
+    void writeSettings() {
+        toolkit::Registry reg;
+        reg.openKey(KOVANetClockKey, true);
+        reg.writeBool("Hints", true);
+        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
+        reg.writeInteger("Left", 120);
+        reg.writeInteger("Top", 130);
+        reg.closeKey();
+    }
+};
+
+TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
+    struct Case {
+        const char* what;
+        std::function<bool()> breakIt; // false when the fault could not be made
+        Qt::Key stay;                                // Escape, or Enter for the default button
+        QList<QPair<Qt::Key, Qt::KeyboardModifiers>> close;
+    };
+    const Case cases[] = {
+        {"registry.reg a folder",
+         [this] { return QDir().mkpath(registryFile()); }, Qt::Key_Escape,
+         {{Qt::Key_C, Qt::AltModifier}}},
+        {"a lock file the program cannot open",
+         [this] {
+             writeSettings();
+             const QString lock = registryFile() + QStringLiteral(".lock");
+             return QFile::remove(lock) && QDir().mkpath(lock);
+         },
+         Qt::Key_Return, {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}},
+    };
+    const ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        ASSERT_TRUE(c.breakIt());
+        
+        QStringList choices;
+        const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> stay = {{c.stay, Qt::NoModifier}};
+        QList<QList<QPair<Qt::Key, Qt::KeyboardModifiers>>> answers = {stay, c.close};
+        MessageBoxes boxes;
+        startProgram();
+        QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 500); // the start's report, if any
+        const QStringList before = snapshot(folder());
+        auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(systemTime(2020, 5, 26, 21, 0, 0)));
+        toolkit::setUtcSource([now] { return *now; });
+        boxes.answer = [&](QDialog* box) {
+            if (!isChoice(box)) {
+                QTest::keyClick(box, Qt::Key_Return); // the start's report of the storage: OK
+                return;
+            }
+            choices << box->findChild<QLabel*>(QStringLiteral("messageText"))->text();
+            if (answers.isEmpty()) return; // left open: the test fails on the watchdog
+            for (const auto& [key, modifiers] : answers.takeFirst()) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == box ? focus : box, key, modifiers);
+            }
+        };
+
+        bool tickedAfterStaying = false, stillRunning = false;
+        QString utcUnderTheChoice;
+        QTimer::singleShot(0, [&] {
+            showWindow(frmClock);
+            frmClock->activateWindow();
+            if (!QTest::qWaitForWindowActive(frmClock)) ADD_FAILURE() << "the clock window is not active";
+            if (!QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 3000))
+                ADD_FAILURE() << "no tick before Exit";
+
+            QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier); // Exit, then stay
+            utcUnderTheChoice = frmClock->meUTC->text();
+            *now += 3000;
+            tickedAfterStaying = QTest::qWaitFor([&] { return frmClock->meUTC->text() != utcUnderTheChoice; }, 3000);
+            stillRunning = frmClock->isVisible() && frmClock->btnStart->down() && frmClock->tmrRefresh->enabled();
+
+            frmClock->activateWindow();
+            if (!QTest::qWaitForWindowActive(frmClock)) ADD_FAILURE() << "the clock window is not active again";
+            QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier); // Exit, then close without saving
+        });
+        const QObject watchdog; // a choice that traps the operator ends the run here instead
+        QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(99); });
+        const int ended = toolkit::Application::instance().run();
+
+        EXPECT_EQ(ended, 0);
+        ASSERT_EQ(choices.size(), 2);
+        EXPECT_EQ(choices[0], choices[1]); // each close tried the whole save again
+        EXPECT_TRUE(choices[0].contains(registryFile())) << choices[0].toStdString();
+        EXPECT_TRUE(tickedAfterStaying) << "the UTC box stood at " << utcUnderTheChoice.toStdString();
+        EXPECT_TRUE(stillRunning);
+        EXPECT_FALSE(frmClock->isVisible());
+        EXPECT_EQ(boxes.mostAtOnce, 1);
+        EXPECT_EQ(snapshot(folder()), before);
+        stopProgram();
+    }
+}
