@@ -1,7 +1,6 @@
 #include "Timer.h"
 
 #include "Application.h"
-#include "SystemClock.h"
 
 namespace toolkit {
 
@@ -29,7 +28,8 @@ void Timer::tick() {
     // Only a nested loop could deliver a tick during the start; the handlers need every
     // window, so the tick is skipped and the next one comes an interval later.
     if (Application::instance().starting()) return;
-    const InstantScope oneInstant; // the whole tick sees one present instant
+    // The tick is one event of the message loop: QtApplication::notify gives it one
+    // present instant.
     guarded([this] { fire(onTimer, this); });
 }
 
