@@ -85,3 +85,51 @@ TEST(DefaultErrorHandler, OneBoxAtATimeAndEachTextOnce) {
     reportError(QStringLiteral("Floating point overflow"));
     EXPECT_EQ(boxes.texts, QStringList{"Floating point overflow"});
 }
+
+// A close that failed: its text with the choice between staying and closing without
+// saving, each reachable by keys alone. A report that comes while the box is open has a
+// box of its own after staying, and none once the operator has chosen to close.
+TEST(DefaultErrorHandler, AFailedCloseAsksToStayOrCloseWithoutSaving) {
+    using Keys = QList<QPair<Qt::Key, Qt::KeyboardModifiers>>;
+    struct Case {
+        const char* what;
+        Keys keys; // empty: the box's own close box
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Escape", {{Qt::Key_Escape, Qt::NoModifier}}, false},
+        {"Enter on the default button", {{Qt::Key_Return, Qt::NoModifier}}, false},
+        {"the box's close box", {}, false},
+        {"Alt+C", {{Qt::Key_C, Qt::AltModifier}}, true},
+        {"Tab, then Space", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
+    };
+    const QString failure = QStringLiteral("Failed to set data for 'StarDEC'");
+    const QString meanwhile = QStringLiteral("Floating point overflow");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::MessageBoxes boxes([&](const QString& text) {
+            if (text == failure) reportError(meanwhile); // a tick that fails under the box
+        });
+        boxes.answer = [&](QDialog* box) {
+            if (!box->findChild<QPushButton*>(QStringLiteral("stay"))) {
+                QTest::keyClick(box, Qt::Key_Return); // the report's OK
+                return;
+            }
+            if (c.keys.isEmpty()) box->close();
+            for (const auto& [key, modifiers] : c.keys) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == box ? focus : box, key, modifiers);
+            }
+        };
+        EXPECT_EQ(askToCloseWithoutSaving(failure), c.closes);
+        EXPECT_EQ(boxes.texts, c.closes ? QStringList{failure} : QStringList({failure, meanwhile}));
+        EXPECT_EQ(boxes.mostAtOnce, 1);
+    }
+
+    // Where reports go to a sink, the sink has the text and the program stays.
+    QStringList sunk;
+    const ExceptionSink previous = setExceptionSink([&](const QString& text) { sunk << text; });
+    EXPECT_FALSE(askToCloseWithoutSaving(failure));
+    setExceptionSink(previous);
+    EXPECT_EQ(sunk, QStringList{failure});
+}
