@@ -75,18 +75,19 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
         std::function<bool()> breakIt; // false when the fault could not be made
         Qt::Key stay;                                // Escape, or Enter for the default button
         QList<QPair<Qt::Key, Qt::KeyboardModifiers>> close;
+        bool closeBox; // the window's close box, else Exit by Alt+E
     };
     const Case cases[] = {
         {"registry.reg a folder",
          [this] { return QDir().mkpath(registryFile()); }, Qt::Key_Escape,
-         {{Qt::Key_C, Qt::AltModifier}}},
+         {{Qt::Key_C, Qt::AltModifier}}, false},
         {"a lock file the program cannot open",
          [this] {
              writeSettings();
              const QString lock = registryFile() + QStringLiteral(".lock");
              return QFile::remove(lock) && QDir().mkpath(lock);
          },
-         Qt::Key_Return, {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}},
+         Qt::Key_Return, {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
     };
     const ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
     for (const Case& c : cases) {
@@ -111,6 +112,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
             }
             choices << box->findChild<QLabel*>(QStringLiteral("messageText"))->text();
             if (answers.isEmpty()) return; // left open: the test fails on the watchdog
+            if (!QTest::qWaitForWindowActive(box)) ADD_FAILURE() << "the box never became active";
             for (const auto& [key, modifiers] : answers.takeFirst()) {
                 QWidget* focus = QApplication::focusWidget();
                 QTest::keyClick(focus && focus->window() == box ? focus : box, key, modifiers);
@@ -126,7 +128,11 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
             if (!QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 3000))
                 ADD_FAILURE() << "no tick before Exit";
 
-            QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier); // Exit, then stay
+            auto close = [&] {
+                if (c.closeBox) frmClock->close();
+                else QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier);
+            };
+            close(); // then stay
             utcUnderTheChoice = frmClock->meUTC->text();
             *now += 3000;
             tickedAfterStaying = QTest::qWaitFor([&] { return frmClock->meUTC->text() != utcUnderTheChoice; }, 3000);
@@ -134,7 +140,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
 
             frmClock->activateWindow();
             if (!QTest::qWaitForWindowActive(frmClock)) ADD_FAILURE() << "the clock window is not active again";
-            QTest::keyClick(frmClock, Qt::Key_E, Qt::AltModifier); // Exit, then close without saving
+            close(); // then close without saving
         });
         const QObject watchdog; // a choice that traps the operator ends the run here instead
         QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(99); });

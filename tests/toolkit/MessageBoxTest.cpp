@@ -115,6 +115,7 @@ TEST(DefaultErrorHandler, AFailedCloseAsksToStayOrCloseWithoutSaving) {
                 QTest::keyClick(box, Qt::Key_Return); // the report's OK
                 return;
             }
+            if (!QTest::qWaitForWindowActive(box)) ADD_FAILURE() << "the box never became active";
             if (c.keys.isEmpty()) box->close();
             for (const auto& [key, modifiers] : c.keys) {
                 QWidget* focus = QApplication::focusWidget();
