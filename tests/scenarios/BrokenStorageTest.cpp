@@ -79,18 +79,7 @@ protected:
         const char* reason;
     };
 
-    QString folder() const { return QFileInfo(registryFile()).path(); }
-
-    // A valid clock key and no mount key, as a first run that never closed leaves it.
-    void writeClockKeyOnly() {
-        toolkit::Registry reg;
-        reg.openKey(KOVANetClockKey, true);
-        reg.writeBool("Hints", true);
-        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
-        reg.writeInteger("Left", 120);
-        reg.writeInteger("Top", 130);
-        reg.closeKey();
-    }
+    QString folder() const { return settingsFolder(); }
 
     void startOnBrokenStorage(const Case& c);
 };

@@ -53,21 +53,7 @@ bool isChoice(QDialog* box) { return box->findChild<QPushButton*>(QStringLiteral
 
 } // namespace
 
-class FailedClose : public ProgramFixture {
-protected:
-    QString folder() const { return QFileInfo(registryFile()).path(); }
-
-    // Settings saved by an earlier run, as a later close would replace them.
-    void writeSettings() {
-        toolkit::Registry reg;
-        reg.openKey(KOVANetClockKey, true);
-        reg.writeBool("Hints", true);
-        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
-        reg.writeInteger("Left", 120);
-        reg.writeInteger("Top", 130);
-        reg.closeKey();
-    }
-};
+class FailedClose : public ProgramFixture {};
 
 TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
     struct Case {
@@ -83,7 +69,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
          {{Qt::Key_C, Qt::AltModifier}}, false},
         {"a lock file the program cannot open",
          [this] {
-             writeSettings();
+             writeClockKeyOnly(); // a file to keep; the mount key cannot be saved from the start on
              const QString lock = registryFile() + QStringLiteral(".lock");
              return QFile::remove(lock) && QDir().mkpath(lock);
          },
@@ -92,8 +78,8 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
     const ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(folder()).removeRecursively();
-        QDir().mkpath(folder());
+        QDir(settingsFolder()).removeRecursively();
+        QDir().mkpath(settingsFolder());
         ASSERT_TRUE(c.breakIt());
         
         QStringList choices;
@@ -102,7 +88,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
         MessageBoxes boxes;
         startProgram();
         QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 500); // the start's report, if any
-        const QStringList before = snapshot(folder());
+        const QStringList before = snapshot(settingsFolder());
         auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(systemTime(2020, 5, 26, 21, 0, 0)));
         toolkit::setUtcSource([now] { return *now; });
         boxes.answer = [&](QDialog* box) {
@@ -154,7 +140,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
         EXPECT_TRUE(stillRunning);
         EXPECT_FALSE(frmClock->isVisible());
         EXPECT_EQ(boxes.mostAtOnce, 1);
-        EXPECT_EQ(snapshot(folder()), before);
+        EXPECT_EQ(snapshot(settingsFolder()), before);
         stopProgram();
     }
 }

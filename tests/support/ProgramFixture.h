@@ -73,6 +73,18 @@ protected:
     }
 
     QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
+    QString settingsFolder() const { return config_.path() + QStringLiteral("/kova-net"); }
+
+    // A valid clock key and no mount key, as a first run that never closed leaves it.
+    static void writeClockKeyOnly() {
+        toolkit::Registry reg;
+        reg.openKey(KOVANetClockKey, true);
+        reg.writeBool("Hints", true);
+        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
+        reg.writeInteger("Left", 120);
+        reg.writeInteger("Top", 130);
+        reg.closeKey();
+    }
 
     // Saves a screenshot of a window under build/screenshots/.
     static void screenshot(QWidget* window, const QString& name) { saveScreenshotAs(*window, name); }
