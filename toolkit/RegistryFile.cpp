@@ -1,0 +1,279 @@
+#include "RegistryFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <new>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace toolkit::registry_detail {
+
+std::string systemError(int err) {
+    if (const char* text = strerrordesc_np(err)) return text;
+    return "error " + std::to_string(err);
+}
+
+std::string systemError(const std::error_code& ec) {
+    const bool errnoValue = ec.category() == std::generic_category() || ec.category() == std::system_category();
+    return errnoValue ? systemError(ec.value()) : ec.message();
+}
+
+std::string timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+[[noreturn]] void saveFailed(const std::string& path, const std::string& why) {
+    throw ERegistryException("Failed to save the registry file '" + path + "': " + why);
+}
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp stamp;
+    stamp.known = stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modifiedSec = st.st_mtim.tv_sec;
+    stamp.modifiedNsec = st.st_mtim.tv_nsec;
+    stamp.changedSec = st.st_ctim.tv_sec;
+    stamp.changedNsec = st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+FileStamp missingStamp() {
+    FileStamp stamp;
+    stamp.known = true;
+    return stamp;
+}
+
+FileStamp currentStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? missingStamp() : FileStamp{};
+    return S_ISREG(st.st_mode) ? stampOf(st) : FileStamp{};
+}
+
+std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) {
+    stamp = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            stamp = missingStamp();
+            return std::nullopt;
+        }
+        throw Unreadable{systemError(errno)};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw Unreadable{systemError(err)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw Unreadable{S_ISDIR(st.st_mode) ? systemError(EISDIR) : std::string("not a regular file")};
+    }
+    const ParseError tooLarge{0, "larger than " + std::to_string(Registry::maxFileSize >> 20) + " MB"};
+    if (st.st_size > Registry::maxFileSize) {
+        ::close(fd);
+        throw tooLarge;
+    }
+    std::string content;
+    char buf[65536];
+    try {
+        content.reserve(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)));
+        while (true) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n == 0) break;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Unreadable{systemError(errno)};
+            }
+            if (content.size() + std::size_t(n) > std::size_t(Registry::maxFileSize)) throw tooLarge;
+            content.append(buf, std::size_t(n));
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    stamp = stampOf(st);
+    return content;
+}
+
+void moveAside(const std::string& path, const ParseError& e) {
+    const std::string why = e.line ? "line " + std::to_string(e.line) + ": " + e.reason : e.reason;
+    std::string aside = path + ".bad-" + timestamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
+        aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << "); moved it to '" << aside
+                  << "' and starting with empty settings\n";
+    else
+        std::cerr << "registry: '" << path << "' is unreadable (" << why << ") and could not be moved aside ("
+                  << systemError(errno) << "); starting with empty settings\n";
+}
+
+std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
+    std::optional<ParseError> notKept;
+    try {
+        const std::optional<std::string> content = readStore(path, stamp);
+        if (!content) return std::make_shared<Tree>();
+        return parse(*content);
+    } catch (const ParseError& e) {
+        notKept = e;
+    } catch (const std::bad_alloc&) {
+        notKept = ParseError{0, "too large for the memory there is"};
+    }
+    // Here the text and what was parsed of it are freed already.
+    stamp = {};
+    moveAside(path, *notKept);
+    return std::make_shared<Tree>();
+}
+
+std::vector<fs::path> saveChain(const std::string& path) {
+    std::vector<fs::path> chain{path};
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path& p = chain.back();
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return chain;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) saveFailed(path, systemError(ec));
+        chain.push_back(target.is_absolute() ? target : p.parent_path() / target);
+    }
+    saveFailed(path, systemError(ELOOP));
+}
+
+std::optional<std::string> danglingLinkOnTheWay(const fs::path& folder) {
+    for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        if (::stat(p.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return std::nullopt;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        return "the folder '" + p.string() + "' is a symbolic link to '" + target.string() + "', which leads nowhere";
+    }
+    return std::nullopt;
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const fs::path dir = target.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTemporaryName(name, prefix)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+int createTemporary(const fs::path& target, const std::string& path, std::string& temp) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        temp = target.string() + ".tmp-XXXXXX";
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0) saveFailed(path, systemError(errno));
+        // Another save's clean-up may have taken the file before our lock: then start over.
+        struct stat mine {}, named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
+            ::stat(temp.c_str(), &named) == 0 && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    saveFailed(path, "its temporary file was taken away repeatedly");
+}
+
+fs::path prepareSave(const std::string& path) {
+    const std::vector<fs::path> chain = saveChain(path);
+    const fs::path& target = chain.back();
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) saveFailed(path, danglingLinkOnTheWay(target.parent_path()).value_or(systemError(ec)));
+    for (const fs::path& name : chain) removeStaleTemporaries(name);
+    return target;
+}
+
+SaveLock::SaveLock(const fs::path& target, const std::string& path) {
+    const std::string lockFile = target.string() + ".lock";
+    fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd_ < 0) saveFailed(path, systemError(errno));
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd_);
+            saveFailed(path, err != EWOULDBLOCK ? systemError(err)
+                                                : "another save has held '" + lockFile + "' for " +
+                                                      std::to_string(kLockWait.count()) + " seconds");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+SaveLock::~SaveLock() { ::close(fd_); }
+
+void saveAtomically(const fs::path& target, const std::string& path, const std::string& text) {
+    const fs::path dir = target.parent_path();
+    std::string temp;
+    const int fd = createTemporary(target, path, temp);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        saveFailed(path, systemError(err));
+    };
+    // The new file takes the place of the old one with its mode, and its owner where this
+    // process may give it (the owner itself, or root); else it is the saver's.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
+        if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    }
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0) fail(errno);
+    // Renamed while still locked, so no clean-up takes it for a leftover.
+    if (std::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+    ::close(fd);
+    // The rename itself is durable only once the folder is synced; the data is already safe.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+} // namespace toolkit::registry_detail

@@ -1,0 +1,104 @@
+#pragma once
+// The registry file on disk.
+//
+// Read: only a regular file, through symlinks, and never blocking; a missing file is an
+// empty tree. One that cannot be parsed, is larger than Registry::maxFileSize or needs
+// more memory than there is, is set aside as <file>.bad-<yyyymmdd-hhmmss> and reads as
+// empty; one that cannot be read at all raises Unreadable. Written: whole or not at all,
+// to the file a chain of symlinks ends at: a temporary file beside it, fsync, rename,
+// under a lock file beside it that saves take in turn. Temporary files that killed saves
+// left behind are removed first. A failed save raises ERegistryException and leaves the
+// file as it was.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "Registry.h"
+#include "RegistryFormat.h"
+#include "RegistryTree.h"
+
+namespace toolkit::registry_detail {
+
+// The C library's own English text: strerror would follow the user's language, and the
+// rest of every report is English.
+std::string systemError(int err);
+std::string systemError(const std::error_code& ec);
+
+std::string timestamp();
+
+[[noreturn]] void saveFailed(const std::string& path, const std::string& why);
+
+struct Unreadable {
+    std::string reason;
+};
+
+FileStamp stampOf(const struct stat& st);
+FileStamp missingStamp();
+
+// The stamp of the file as it is now; unknown (equal to none) when it cannot be told.
+FileStamp currentStamp(const std::string& path);
+
+// The file's whole content. Missing (or below something that is not a folder): nullopt.
+// Only a regular file is read, through symlinks; opening never blocks (a FIFO), and
+// anything that is not a regular file (a folder, a device) is Unreadable. One above the
+// size limit, or one that grows past it while being read, is a ParseError: not kept.
+std::optional<std::string> readStore(const std::string& path, FileStamp& stamp);
+
+// Renames a file that is not kept to registry.reg.bad-<time>, so nothing is lost, and says so.
+void moveAside(const std::string& path, const ParseError& e);
+
+// Reads the file; a missing one is an empty registry. One that cannot be parsed, is too
+// large, or needs more memory than there is, is moved aside: settings that cannot be
+// read must not keep the program from starting or from saving at its end. One that
+// cannot be read at all raises Unreadable.
+std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp);
+
+// The names a save goes through: the path itself, then each symlink's target in turn.
+// The last one is the file the save replaces, so that a linked settings file stays linked.
+std::vector<std::filesystem::path> saveChain(const std::string& path);
+
+// Why a folder cannot be made when the reason is a symlink on its way that leads nowhere
+// (mkdir only says "File exists" then); nullopt when none does.
+std::optional<std::string> danglingLinkOnTheWay(const std::filesystem::path& folder);
+
+bool isTemporaryName(const std::string& name, const std::string& prefix);
+
+// A save holds a lock on its temporary file until the rename. One that nobody holds is
+// what a killed save left behind.
+void removeStaleTemporaries(const std::filesystem::path& target);
+
+// Creates and locks our temporary file beside the target; the path is returned in temp.
+int createTemporary(const std::filesystem::path& target, const std::string& path, std::string& temp);
+
+// The file a save will replace, with its folder made and the leftovers of killed saves
+// cleared away, beside it and beside each symlink that leads to it.
+std::filesystem::path prepareSave(const std::string& path);
+
+// How long a save waits for another process's save to finish.
+inline constexpr auto kLockWait = std::chrono::seconds(5);
+
+// Held by a save from its look at what is saved now until its rename, on a lock file
+// beside the file (never removed: a lock file taken away while locked would let two
+// saves in at once). A save then merges into what the save before it wrote.
+class SaveLock {
+public:
+    SaveLock(const std::filesystem::path& target, const std::string& path);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
+void saveAtomically(const std::filesystem::path& target, const std::string& path, const std::string& text);
+
+} // namespace toolkit::registry_detail

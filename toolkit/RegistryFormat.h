@@ -1,0 +1,64 @@
+#pragma once
+// The registry's text: the Windows registry export format, UTF-8, keys below
+// HKEY_CURRENT_USER only.
+//
+// Written: the header line, then each key that has values or nothing below it (the root
+// only with values), its values in the order they were first written: dwords, binaries as
+// "hex:" bytes, texts quoted (backslash, quote and line breaks escaped), any other kind
+// as it was read. Read: the same, and also a byte-order mark, blank and comment lines,
+// the root's name and the kinds in any case, "hex(type):" data (kept verbatim) and hex
+// data continued over lines ending in a backslash. Anything else is a ParseError naming
+// its line; a blank text is an empty tree. Both ways are n log n in the text's size.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "RegistryTree.h"
+
+namespace toolkit::registry_detail {
+
+inline constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
+inline constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+
+std::string quote(const std::string& s);
+void serializeValue(const Value& v, std::string& out);
+std::string serialize(const Tree& tree);
+
+// line 0: about the text as a whole.
+struct ParseError {
+    std::size_t line;
+    std::string reason;
+};
+
+std::string_view trimRight(std::string_view s);
+std::string_view trimLeft(std::string_view s);
+std::string_view trim(std::string_view s);
+
+// -1 for a character that is no hex digit.
+int hexDigit(char c);
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out);
+
+// Comma-separated pairs of hex digits; an empty list is no bytes.
+bool parseBytes(std::string_view list, std::string& bytes);
+
+// The lines of a text, one at a time, without their line ends.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line);
+    std::size_t number() const { return number_; }
+
+private:
+    std::string_view rest_;
+    std::size_t number_ = 0;
+};
+
+// One pass over the text, no line kept longer than it is looked at: each key line and
+// each value costs a lookup in an ordered map, so n log n in the file's size.
+std::shared_ptr<Tree> parse(std::string_view content);
+
+} // namespace toolkit::registry_detail

@@ -1,0 +1,117 @@
+#pragma once
+// The registry's keys and values in memory, apart from any file or text.
+//
+// Ordered containers throughout: finding, adding or removing a key or a value costs log n
+// whatever the names are, and the keys are walked a key before its subkeys. Names compare
+// case-insensitively (ASCII letters); a path beyond the Windows registry's limits is
+// refused before it reaches the tree.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace toolkit::registry_detail {
+
+inline char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+struct Value {
+    enum class Kind : std::uint8_t { Dword, Binary, String, Other };
+    std::string name;
+    // String: the text; Binary: the bytes; Other: the data as found in the file, verbatim.
+    std::string data;
+    std::uint32_t dword = 0;
+    Kind kind = Kind::Other;
+    std::size_t written = 0; // when the name was first written to its key: the file's order
+};
+
+// Value names compare case-insensitively (ASCII letters).
+struct NameLess {
+    using is_transparent = void;
+    static bool less(std::string_view a, std::string_view b) {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(foldChar(a[i])), y = static_cast<unsigned char>(foldChar(b[i]));
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
+    bool operator()(const Value& a, const Value& b) const { return less(a.name, b.name); }
+    bool operator()(const Value& a, std::string_view b) const { return less(a.name, b); }
+    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name); }
+};
+
+// One key's own values, found by name in log n whatever the names are.
+struct Key {
+    std::set<Value, NameLess> values;
+    std::size_t written = 0; // values ever added
+    bool deleted = false;
+};
+
+// Paths in the order the key tree is walked: a key before its subkeys, siblings by folded
+// name. A name holds no backslash, so ranking the separator below every byte does it.
+struct PathLess {
+    using is_transparent = void;
+    static int rank(char c) { return c == '\\' ? 0 : int(static_cast<unsigned char>(foldChar(c))) + 1; }
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (rank(a[i]) != rank(b[i])) return rank(a[i]) < rank(b[i]);
+        return a.size() < b.size();
+    }
+};
+
+// The keys, flat, by path below the root as stored ("SOFTWARE\KOVA Net", "" the root
+// itself). A key that holds nothing of its own but subkeys needs no entry: its subkeys'
+// paths imply it, so a chain of empty keys costs one entry, not one per level. Entries
+// that share a leading part of their paths spell it alike: a key keeps the case it was
+// created with.
+struct Tree {
+    using Keys = std::map<std::string, std::shared_ptr<Key>, PathLess>;
+    Keys keys;
+    Tree() { keys.emplace(std::string(), std::make_shared<Key>()); }
+};
+
+// The Windows registry's own limits; a name's length counts UTF-16 units, as there.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+inline constexpr std::size_t kMaxKeyNameLength = 255;
+
+// The UTF-16 units of a UTF-8 text: one per character, two beyond U+FFFF. A byte that
+// starts no well-formed sequence counts as one character of its own.
+std::size_t utf16Length(std::string_view s);
+
+std::string fold(std::string_view s);
+bool equalFolded(std::string_view a, std::string_view b);
+bool startsWithFolded(std::string_view s, std::string_view prefix);
+
+// A path's components joined by single backslashes: empty components (doubled or
+// trailing backslashes) are dropped. Nullopt beyond the limits.
+std::optional<std::string> normalPath(std::string_view path);
+
+// Whether `path` is `key` itself or below it (names compared folded).
+bool isWithin(std::string_view path, std::string_view key);
+
+std::string_view parentOf(std::string_view path);
+bool keyExistsIn(const Tree& tree, std::string_view path);
+
+// The length of the leading part of a and b that is the same components (folded).
+std::size_t commonComponents(std::string_view a, std::string_view b);
+
+// The key's entry, made when missing (with the case the path's existing part already has).
+// created tells whether the key did not exist before, not even implied by a subkey.
+Tree::Keys::value_type& ensureKey(Tree& tree, std::string_view path, bool* created = nullptr);
+
+// Removes the key with its subkeys; its parent stays, as an entry of its own when needed.
+bool removeKey(Tree& tree, std::string_view path);
+
+const Value* lookup(const Key& key, std::string_view name);
+
+// A value written again keeps its place in the file and takes the name's latest spelling.
+void putValue(Key& key, Value value);
+
+} // namespace toolkit::registry_detail
