@@ -41,18 +41,10 @@ bool writeIsMadeToFail(const std::string& name) {
     return failingNames().count(fold(name)) != 0;
 }
 
-// --- loading -------------------------------------------------------------------------
-
-// A store that cannot be read reads as having no keys; what would replace it is refused
-// when saving, so the file is never overwritten unseen.
-std::shared_ptr<Tree> loadOrEmpty(const std::string& path, FileStamp& stamp) {
-    try {
-        return load(path, stamp);
-    } catch (const Unreadable& e) {
-        stamp = {};
-        std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
-        return std::make_shared<Tree>();
-    }
+// The file holds one key to a line: a key name with a line break could not be read back.
+void refuseUnwritable(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos)
+        throw ERegistryException("Cannot create the key '" + path + "': a key name cannot hold a line break");
 }
 
 } // namespace
@@ -60,7 +52,7 @@ std::shared_ptr<Tree> loadOrEmpty(const std::string& path, FileStamp& stamp) {
 // --- Registry ------------------------------------------------------------------------
 
 Registry::Registry(bool lazyWrite)
-    : path_(filePath()), root_(loadOrEmpty(path_, loaded_)), lazyWrite_(lazyWrite),
+    : path_(filePath()), root_(loadAtStart(path_, loaded_)), lazyWrite_(lazyWrite),
       uncaughtAtStart_(std::uncaught_exceptions()) {}
 
 Registry::~Registry() noexcept(false) {
@@ -114,6 +106,7 @@ bool Registry::openKey(const std::string& key, bool canCreate) {
     const std::optional<std::string> path = resolve(key);
     if (!path) return false; // beyond the limits: cannot exist, and is not made
     if (!canCreate && !keyExistsIn(*root_, *path)) return false;
+    if (canCreate) refuseUnwritable(*path);
     bool created = false;
     const auto& [stored, found] = ensureKey(*root_, *path, &created); // an implied key gets an entry
     if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
@@ -132,6 +125,7 @@ bool Registry::openKeyReadOnly(const std::string& key) {
 bool Registry::createKey(const std::string& key) {
     const std::optional<std::string> path = resolve(key);
     if (!path) return false;
+    refuseUnwritable(*path);
     bool created = false;
     const std::string& stored = ensureKey(*root_, *path, &created).first;
     if (created) pending_.push_back([stored](Tree& root) { ensureKey(root, stored); });
@@ -171,21 +165,35 @@ void Registry::commit() {
             latest = root_; // nobody saved since we read: our copy already holds the changes
         } else {
             // Replay onto what is saved now, so changes saved by others meanwhile survive.
-            FileStamp ignored;
-            try {
-                latest = load(path_, ignored);
-            } catch (const Unreadable& e) {
-                saveFailed(path_, e.reason);
-            }
+            latest = loadUnderLock();
             for (const Change& change : pending_) change(*latest);
         }
-        saveAtomically(target, path_, serialize(*latest));
+        const std::string text = serialize(*latest);
+        // What is written must read back.
+        if (const long long limit = fileSizeLimit(); (long long)text.size() > limit)
+            saveFailed(path_, "the settings would be larger than " + sizeText(limit));
+        saveAtomically(target, path_, text);
     } catch (const std::bad_alloc&) {
         saveFailed(path_, systemError(ENOMEM)); // a failed save like any other, not an escape
     }
     root_ = std::move(latest);
     pending_.clear();
     loaded_ = {}; // the next save reads the file again
+}
+
+std::shared_ptr<Registry::Tree> Registry::loadUnderLock() const {
+    for (int attempt = 1;; ++attempt) {
+        FileStamp read;
+        try {
+            return load(path_, read);
+        } catch (const Unreadable& e) {
+            saveFailed(path_, e.reason);
+        } catch (const ParseError& e) {
+            if (setAsideIfUnchanged(path_, read, e)) return std::make_shared<Tree>();
+            // Changed by a writer that takes no lock: read it again, but not for ever.
+            if (attempt == 3) saveFailed(path_, "it keeps changing while it is read");
+        }
+    }
 }
 
 bool Registry::valueExists(const std::string& name) const {

@@ -18,17 +18,24 @@
 // as this object read it, its own copy is saved as it is). The file is
 // replaced atomically (temporary file in the same folder, fsync, rename). Saves, in this
 // process or others, take turns on a lock file beside the file (registry.reg.lock), held
-// from that re-read until the rename; one that cannot have it within a few seconds fails.
+// from that re-read until the rename; one that cannot have it within about a second
+// fails. The lock file is only ever opened for reading, and a new one is readable by all
+// and belongs to the settings file's owner, so no one's run locks another out.
 //
-// A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, reported
-// once on stderr, and the registry reads as empty; so is a key deeper than 512 levels or
-// with a name longer than 255 characters, the Windows registry's limits, which no key
-// made here exceeds either; so is a file larger than maxFileSize, which is not read at
-// all, and one that needs more memory to read than the process can have. A file that
-// cannot be read (no permission, a folder, a FIFO, a device: only regular files are read,
-// through symlinks) reads as empty too, but a save then fails rather than replace it. A save writes to a symlink's target and
-// removes temporary files that killed saves left behind.
+// A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, under
+// the lock and only while it is the file that was read (one saved meanwhile is read
+// again), reported on stderr and through takeSetAsideReports(), and the registry reads
+// as empty; so is a key deeper than 512 levels or with a name longer than 255 characters,
+// the Windows registry's limits, which no key made here exceeds either; so is a file
+// larger than the size limit, which is not read at all. A file that cannot be read (no
+// permission, a folder, a FIFO, a device: only regular files are read, through symlinks;
+// or not enough memory to read it) reads as empty too, but a save then fails rather than
+// replace it. A save whose text would pass the size limit fails, and a key name the file
+// cannot hold (a line break) is refused where it would be made: whatever the store
+// writes, it reads back. A save writes to a symlink's target and removes temporary files
+// that killed saves left behind.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +127,20 @@ public:
     // Where the file lives for the current environment.
     static std::string filePath();
 
+    // The file size above which a file is not read and a save fails: maxFileSize, unless
+    // a test sets it smaller.
+    static long long fileSizeLimit();
+    static void setFileSizeLimit(long long bytes);
+
+    // How long a save waits for the lock that another process's save holds.
+    static constexpr std::chrono::milliseconds defaultLockWait{1000};
+    static std::chrono::milliseconds lockWait();
+    static void setLockWait(std::chrono::milliseconds wait);
+
+    // What was set aside since the last call, each as a sentence for the operator: which
+    // file, why, and where it went.
+    static std::vector<std::string> takeSetAsideReports();
+
     // Test seam: from now on every write of a value with this name (any case), in any
     // Registry object of the process, raises "Failed to set data for '<name>'". Lets a
     // test make a save fail halfway even when running as root.
@@ -140,6 +161,8 @@ private:
     void setValue(Value value);
     const Value* findValue(const std::string& name, bool mustExist) const;
     void commit();
+    // The file as it is now, for a save that holds the lock.
+    std::shared_ptr<Tree> loadUnderLock() const;
 
     std::string path_;
     registry_detail::FileStamp loaded_; // of the file root_ was read from

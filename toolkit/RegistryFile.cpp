@@ -1,14 +1,17 @@
 #include "RegistryFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -87,8 +90,10 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
         ::close(fd);
         throw Unreadable{S_ISDIR(st.st_mode) ? systemError(EISDIR) : std::string("not a regular file")};
     }
-    const ParseError tooLarge{0, "larger than " + std::to_string(Registry::maxFileSize >> 20) + " MB"};
-    if (st.st_size > Registry::maxFileSize) {
+    const long long limit = Registry::fileSizeLimit();
+    const ParseError tooLarge{0, "larger than " + sizeText(limit)};
+    stamp = stampOf(st); // which file this was, also when it is not kept
+    if (st.st_size > limit) {
         ::close(fd);
         throw tooLarge;
     }
@@ -103,7 +108,7 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
                 if (errno == EINTR) continue;
                 throw Unreadable{systemError(errno)};
             }
-            if (content.size() + std::size_t(n) > std::size_t(Registry::maxFileSize)) throw tooLarge;
+            if (content.size() + std::size_t(n) > std::size_t(limit)) throw tooLarge;
             content.append(buf, std::size_t(n));
         }
     } catch (...) {
@@ -111,38 +116,87 @@ std::optional<std::string> readStore(const std::string& path, FileStamp& stamp) 
         throw;
     }
     ::close(fd);
-    stamp = stampOf(st);
     return content;
 }
 
-void moveAside(const std::string& path, const ParseError& e) {
+namespace {
+
+std::mutex reportsLock;
+std::vector<std::string>& setAsideReports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+std::atomic<long long> sizeLimitNow{Registry::maxFileSize};
+std::atomic<long long> lockWaitMs{Registry::defaultLockWait.count()};
+
+} // namespace
+
+std::string sizeText(long long bytes) {
+    constexpr long long MB = 1LL << 20;
+    return bytes % MB == 0 ? std::to_string(bytes / MB) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+bool setAsideIfUnchanged(const std::string& path, const FileStamp& read, const ParseError& e) {
+    if (!read.known || currentStamp(path) != read) return false; // not the file that was read
     const std::string why = e.line ? "line " + std::to_string(e.line) + ": " + e.reason : e.reason;
     std::string aside = path + ".bad-" + timestamp();
     std::error_code ec;
     for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) && n < 1000; ++n)
         aside = path + ".bad-" + timestamp() + '-' + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        std::cerr << "registry: '" << path << "' is unreadable (" << why << "); moved it to '" << aside
-                  << "' and starting with empty settings\n";
-    else
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
         std::cerr << "registry: '" << path << "' is unreadable (" << why << ") and could not be moved aside ("
                   << systemError(errno) << "); starting with empty settings\n";
+        return false;
+    }
+    std::cerr << "registry: '" << path << "' is unreadable (" << why << "); moved it to '" << aside
+              << "' and starting with empty settings\n";
+    constexpr std::size_t kept = 8; // only the start takes them: a few are plenty
+    const std::lock_guard lock(reportsLock);
+    if (setAsideReports().size() < kept)
+        setAsideReports().push_back("The settings file '" + path + "' could not be read (" + why +
+                                    "); it was moved to '" + aside + "' and the program starts from its defaults.");
+    return true;
 }
 
 std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
-    std::optional<ParseError> notKept;
     try {
         const std::optional<std::string> content = readStore(path, stamp);
         if (!content) return std::make_shared<Tree>();
         return parse(*content);
-    } catch (const ParseError& e) {
-        notKept = e;
     } catch (const std::bad_alloc&) {
-        notKept = ParseError{0, "too large for the memory there is"};
+        // Good settings, perhaps, that this process cannot hold now: never set them aside.
+        stamp = {};
+        throw Unreadable{systemError(ENOMEM)};
     }
-    // Here the text and what was parsed of it are freed already.
+}
+
+std::shared_ptr<Tree> loadAtStart(const std::string& path, FileStamp& stamp) {
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return load(path, stamp);
+        } catch (const Unreadable& e) {
+            std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
+        } catch (const ParseError& e) {
+            const FileStamp read = stamp;
+            try {
+                const SaveLock lock(saveChain(path).back(), path);
+                if (setAsideIfUnchanged(path, read, e)) {
+                    stamp = currentStamp(path); // none there now, as long as we hold the lock
+                    return std::make_shared<Tree>();
+                }
+            } catch (const ERegistryException& failed) {
+                std::cerr << "registry: '" << path << "' is unreadable and was left where it is (" << failed.what()
+                          << "); starting with empty settings\n";
+                break;
+            }
+            if (attempt < attempts) continue; // another save replaced it meanwhile: read that
+            std::cerr << "registry: '" << path << "' keeps changing while it is read; starting with empty settings\n";
+        }
+        break;
+    }
     stamp = {};
-    moveAside(path, *notKept);
     return std::make_shared<Tree>();
 }
 
@@ -220,19 +274,53 @@ fs::path prepareSave(const std::string& path) {
     return target;
 }
 
+namespace {
+
+// A new lock file is for every reader of the settings, whatever the umask, and belongs to
+// whoever owns the settings (where this process may give it away: root).
+void giveLockItsOwner(int fd, const fs::path& target) {
+    ::fchmod(fd, 0644);
+    struct stat owner {};
+    if (::stat(target.c_str(), &owner) == 0 || ::stat(target.parent_path().c_str(), &owner) == 0)
+        if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {} // EPERM for anyone but root: theirs already
+}
+
+std::string waitText(std::chrono::milliseconds wait) {
+    const long long ms = wait.count();
+    if (ms % 1000 != 0) return std::to_string(ms) + " ms";
+    return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+}
+
+} // namespace
+
 SaveLock::SaveLock(const fs::path& target, const std::string& path) {
     const std::string lockFile = target.string() + ".lock";
-    fd_ = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd_ < 0) saveFailed(path, systemError(errno));
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto cannotUse = [&](const std::string& why) {
+        if (fd_ >= 0) ::close(fd_);
+        saveFailed(path, "cannot use its lock file '" + lockFile + "': " + why);
+    };
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        fd_ = ::open(lockFile.c_str(), flags); // a lock needs no write access
+        if (fd_ >= 0) break;
+        if (errno != ENOENT || attempt == 3) cannotUse(systemError(errno));
+        fd_ = ::open(lockFile.c_str(), flags | O_CREAT | O_EXCL, 0644);
+        if (fd_ >= 0) giveLockItsOwner(fd_, target);
+        else if (errno != EEXIST) cannotUse(systemError(errno)); // else made meanwhile: open that
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) cannotUse(systemError(errno));
+    if (!S_ISREG(st.st_mode)) cannotUse(S_ISDIR(st.st_mode) ? systemError(EISDIR) : "not a regular file");
+
+    const std::chrono::milliseconds wait = Registry::lockWait();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         if (err == EINTR) continue;
-        if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        if (err != EWOULDBLOCK) cannotUse(systemError(err));
+        if (std::chrono::steady_clock::now() >= deadline) {
             ::close(fd_);
-            saveFailed(path, err != EWOULDBLOCK ? systemError(err)
-                                                : "another save has held '" + lockFile + "' for " +
-                                                      std::to_string(kLockWait.count()) + " seconds");
+            saveFailed(path, "another save has held '" + lockFile + "' for " + waitText(wait));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -277,3 +365,17 @@ void saveAtomically(const fs::path& target, const std::string& path, const std::
 }
 
 } // namespace toolkit::registry_detail
+
+namespace toolkit {
+
+long long Registry::fileSizeLimit() { return registry_detail::sizeLimitNow; }
+void Registry::setFileSizeLimit(long long bytes) { registry_detail::sizeLimitNow = bytes; }
+std::chrono::milliseconds Registry::lockWait() { return std::chrono::milliseconds(registry_detail::lockWaitMs); }
+void Registry::setLockWait(std::chrono::milliseconds wait) { registry_detail::lockWaitMs = wait.count(); }
+
+std::vector<std::string> Registry::takeSetAsideReports() {
+    const std::lock_guard lock(registry_detail::reportsLock);
+    return std::exchange(registry_detail::setAsideReports(), {});
+}
+
+} // namespace toolkit

@@ -2,13 +2,13 @@
 // The registry file on disk.
 //
 // Read: only a regular file, through symlinks, and never blocking; a missing file is an
-// empty tree. One that cannot be parsed, is larger than Registry::maxFileSize or needs
-// more memory than there is, is set aside as <file>.bad-<yyyymmdd-hhmmss> and reads as
-// empty; one that cannot be read at all raises Unreadable. Written: whole or not at all,
-// to the file a chain of symlinks ends at: a temporary file beside it, fsync, rename,
-// under a lock file beside it that saves take in turn. Temporary files that killed saves
-// left behind are removed first. A failed save raises ERegistryException and leaves the
-// file as it was.
+// empty tree. One that cannot be parsed, or is larger than the size limit, is set aside
+// as <file>.bad-<yyyymmdd-hhmmss>: only under the lock, and only while it is still the
+// file that was read. One that cannot be read at all (no permission, not a regular file,
+// not enough memory) is never set aside. Written: whole or not at all, to the file a
+// chain of symlinks ends at: a temporary file beside it, fsync, rename, under a lock file
+// beside it that saves take in turn. Temporary files that killed saves left behind are
+// removed first. A failed save raises ERegistryException and leaves the file as it was.
 
 #include <chrono>
 #include <filesystem>
@@ -51,14 +51,23 @@ FileStamp currentStamp(const std::string& path);
 // size limit, or one that grows past it while being read, is a ParseError: not kept.
 std::optional<std::string> readStore(const std::string& path, FileStamp& stamp);
 
-// Renames a file that is not kept to registry.reg.bad-<time>, so nothing is lost, and says so.
-void moveAside(const std::string& path, const ParseError& e);
-
-// Reads the file; a missing one is an empty registry. One that cannot be parsed, is too
-// large, or needs more memory than there is, is moved aside: settings that cannot be
-// read must not keep the program from starting or from saving at its end. One that
-// cannot be read at all raises Unreadable.
+// Reads the file; a missing one is an empty registry. One that cannot be parsed or is too
+// large raises ParseError with `stamp` telling which file that was; one that cannot be
+// read at all, or not with the memory there is, raises Unreadable.
 std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp);
+
+// Sets the file aside as not kept, if it is still the one `read` tells, and says so on
+// stderr and in the reports Registry::takeSetAsideReports hands out. Call it with the
+// lock held. Returns whether it was set aside.
+bool setAsideIfUnchanged(const std::string& path, const FileStamp& read, const ParseError& why);
+
+// Reads the file as a Registry starts: a file that cannot be parsed is set aside (under
+// the lock, and read again when it changed meanwhile); one that cannot be read, or not
+// set aside now, reads as empty with an unknown stamp, so that a save reads it again.
+std::shared_ptr<Tree> loadAtStart(const std::string& path, FileStamp& stamp);
+
+// "64 MB", or "4096 bytes" below whole megabytes.
+std::string sizeText(long long bytes);
 
 // The names a save goes through: the path itself, then each symlink's target in turn.
 // The last one is the file the save replaces, so that a linked settings file stays linked.
@@ -81,12 +90,12 @@ int createTemporary(const std::filesystem::path& target, const std::string& path
 // cleared away, beside it and beside each symlink that leads to it.
 std::filesystem::path prepareSave(const std::string& path);
 
-// How long a save waits for another process's save to finish.
-inline constexpr auto kLockWait = std::chrono::seconds(5);
-
 // Held by a save from its look at what is saved now until its rename, on a lock file
 // beside the file (never removed: a lock file taken away while locked would let two
-// saves in at once). A save then merges into what the save before it wrote.
+// saves in at once). A save then merges into what the save before it wrote. The lock
+// file is opened for reading only; a new one is made readable by all and given the
+// settings file's owner (or the folder's), so that a run as root locks no one out. One
+// that cannot be used (a folder, a link, no permission) is named in the failure.
 class SaveLock {
 public:
     SaveLock(const std::filesystem::path& target, const std::string& path);

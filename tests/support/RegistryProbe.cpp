@@ -6,6 +6,9 @@
 //   registry_probe short-of-memory <bytes>
 //       limits the process's address space to what it uses now and <bytes> more, opens the
 //       store, says whether the clock key was there, writes it and saves.
+//   registry_probe short-of-memory-on-save <bytes> <file>
+//       opens the store, then, as another writer would, renames <file> over the settings
+//       file; limits the address space as above, writes the clock key and saves.
 //
 // Prints one line per step; exits 0 when every step went through, 1 after the first error
 // (printed), 77 when the memory limit could not be made (nothing was tried then).
@@ -43,23 +46,43 @@ int writeKeys(const std::string& name, int count) {
     return 0;
 }
 
-int shortOfMemory(long long bytes) {
+// Leaves the process `bytes` of address space beyond what it has mapped now; false when
+// that cannot be made to hold.
+bool limitMemory(long long bytes) {
     const long long mapped = mappedBytes();
     rlimit limit{};
-    if (mapped <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return 77;
+    if (mapped <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return false;
     limit.rlim_cur = rlim_t(mapped + bytes);
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 77;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return false;
     // The limit holds only if twice the headroom cannot be had.
     if (void* p = std::malloc(std::size_t(2 * bytes))) {
         std::free(p);
-        return 77;
+        return false;
     }
-    toolkit::Registry reg;
-    std::printf("opened, clock key %s\n", reg.keyExists("\\SOFTWARE\\KOVA Net\\Clock") ? "kept" : "gone");
+    return true;
+}
+
+void saveClockKey(toolkit::Registry& reg) {
     reg.openKey("\\SOFTWARE\\KOVA Net\\Clock", true);
     reg.writeBool("Hints", true);
     reg.closeKey();
     std::printf("saved\n");
+}
+
+int shortOfMemory(long long bytes) {
+    if (!limitMemory(bytes)) return 77;
+    toolkit::Registry reg;
+    std::printf("opened, clock key %s\n", reg.keyExists("\\SOFTWARE\\KOVA Net\\Clock") ? "kept" : "gone");
+    saveClockKey(reg);
+    return 0;
+}
+
+int shortOfMemoryOnSave(long long bytes, const std::string& replacement) {
+    toolkit::Registry reg;
+    std::printf("opened\n");
+    if (std::rename(replacement.c_str(), toolkit::Registry::filePath().c_str()) != 0) return 77;
+    if (!limitMemory(bytes)) return 77;
+    saveClockKey(reg);
     return 0;
 }
 
@@ -70,10 +93,11 @@ int main(int argc, char** argv) {
     try {
         if (command == "write" && argc == 4) return writeKeys(argv[2], std::atoi(argv[3]));
         if (command == "short-of-memory" && argc == 3) return shortOfMemory(std::atoll(argv[2]));
+        if (command == "short-of-memory-on-save" && argc == 4) return shortOfMemoryOnSave(std::atoll(argv[2]), argv[3]);
     } catch (const std::exception& e) {
         std::printf("error: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s write <name> <count> | short-of-memory <bytes>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s write <name> <count> | short-of-memory <bytes> | short-of-memory-on-save <bytes> <file>\n", argv[0]);
     return 2;
 }

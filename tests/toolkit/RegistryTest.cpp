@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -114,6 +116,8 @@ protected:
     }
     void TearDown() override {
         Registry::clearWriteFailures();
+        Registry::setFileSizeLimit(Registry::maxFileSize);
+        Registry::setLockWait(Registry::defaultLockWait);
         if (savedXdg)
             setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
         else
@@ -485,6 +489,8 @@ TEST_F(RegistryTest, ASaveThatCannotHaveTheLockFailsAndKeepsItsChanges) {
     const std::string error = errorOf([&] { reg.closeKey(); });
     EXPECT_EQ(error.rfind("Failed to save the registry file '" + file.string() + "': ", 0), 0u) << error;
     EXPECT_NE(error.find(lockFile.string()), std::string::npos) << error;
+    // A save by another process holds the lock for milliseconds: about a second is waited.
+    EXPECT_NE(error.find(" for 1 second"), std::string::npos) << error;
     EXPECT_EQ(readText(file), before);
 
     ::close(held);
@@ -541,8 +547,7 @@ TEST_F(RegistryTest, AnUnparsableFileIsMovedAsideAndReadingGoesOn) {
         Registry reg;
         const std::string report = ::testing::internal::GetCapturedStderr();
 
-        std::vector<fs::path> aside;
-        for (const auto& entry : fs::directory_iterator(file.parent_path())) aside.push_back(entry.path());
+        const std::vector<fs::path> aside = filesIn(file.parent_path());
         ASSERT_EQ(aside.size(), 1u) << content;
         EXPECT_TRUE(std::regex_match(aside[0].filename().string(), asideName)) << aside[0];
         EXPECT_EQ(readText(aside[0]), content);
@@ -609,30 +614,51 @@ TEST_F(RegistryTest, AFileAboveTheSizeLimitIsMovedAsideUnread) {
     }
 }
 
-TEST_F(RegistryTest, AReadThatRunsOutOfMemoryMovesTheFileAsideAndTheSaveGoesThrough) {
+// A valid file too large for the memory left: nothing is set aside. At the start the run
+// has empty settings while the file stays; a save that must read it fails like any
+// failed save and leaves it as it was.
+TEST_F(RegistryTest, AReadShortOfMemorySetsNothingAsideAndTheSaveFails) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves its shadow memory up front: no address-space limit can be set";
 #endif
-    // 16 MB of a valid file (one long comment) read with 4 MB of address space to spare.
+    // 16 MB of a valid file (one long comment), read with 4 MB of address space to spare.
     const long long size = 16LL << 20;
-    writeSparse(file,
-                "Windows Registry Editor Version 5.00\n\n"
-                "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"Hints\"=dword:00000000\n; ",
-                size, "\n");
-    auto probe = startProbe({"short-of-memory", QString::number(4 << 20)});
-    const ProbeRun run = finish(*probe);
-    if (run.exitCode == 77) GTEST_SKIP() << "the address space of a process cannot be limited here";
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("opened, clock key gone\nsaved\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("too large for the memory there is"), std::string::npos) << run.output;
+    const std::string head = "Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Mount]\n\"ElStop\"=dword:0000005a\n; ";
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* opened;
+    };
+    const fs::path replacement = dir / "replacement.reg";
+    const Case cases[] = {
+        {"at the start", {"short-of-memory", QString::number(4 << 20)}, "opened, clock key gone\n"},
+        // Another writer replaced the small file read at first with the large one.
+        {"in a save that reads the file again",
+         {"short-of-memory-on-save", QString::number(4 << 20), QString::fromStdString(replacement.string())},
+         "opened\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        writeText(file, "Windows Registry Editor Version 5.00\n\n"
+                        "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Mount]\n\"ElStop\"=dword:0000005a\n");
+        writeSparse(c.arguments[0] == "short-of-memory" ? file : replacement, head, size, "\n");
+        auto probe = startProbe(c.arguments);
+        const ProbeRun run = finish(*probe);
+        if (run.exitCode == 77) GTEST_SKIP() << "the address space of a process cannot be limited here";
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.opened), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("error: Failed to save the registry file '" + file.string() + "': "),
+                  std::string::npos) << run.output;
 
-    const std::vector<fs::path> files = filesIn(file.parent_path());
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], file);
-    EXPECT_EQ(fs::file_size(files[1]), std::uintmax_t(size)); // moved aside whole
-    Registry reg;
-    ASSERT_TRUE(reg.openKey(kClock, false));
-    EXPECT_TRUE(reg.readBool("Hints"));
+        EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file}); // nothing set aside
+        EXPECT_EQ(fs::file_size(file), std::uintmax_t(size));               // nor replaced
+        Registry reg;
+        ASSERT_TRUE(reg.openKey("\\SOFTWARE\\KOVA Net\\Mount", false));
+        EXPECT_EQ(reg.readInteger("ElStop"), 90);
+        EXPECT_FALSE(reg.keyExists(kClock));
+    }
 }
 
 TEST_F(RegistryTest, ASaveThatCannotBeWrittenRaisesAndNamesTheFile) {
@@ -815,4 +841,126 @@ TEST_F(RegistryTest, ASaveRemovesTheTemporaryFilesOfKilledSaves) {
                                             "registry.reg.tmp-toolong", "registry.reg.tmp-ab.de", "other.reg.tmp-a1B2c3"};
     EXPECT_EQ(left, expected);
     ::close(held);
+}
+
+// A save whose text would pass the size limit (a dword:0 is written back as eight digits)
+// fails like any failed save: the file stays as it was, and it still reads.
+TEST_F(RegistryTest, ASaveThatWouldPassTheSizeLimitFailsAndLeavesTheFile) {
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Mount]\n";
+    for (int i = 0; text.size() < 3900; ++i) text += "\"v" + std::to_string(i) + "\"=dword:0\n";
+    writeText(file, text);
+    Registry::setFileSizeLimit(4096);
+
+    EXPECT_EQ(errorOf([] {
+                  Registry reg;
+                  ASSERT_TRUE(reg.openKey("\\SOFTWARE\\KOVA Net\\Mount", false));
+                  reg.writeInteger("ElStop", 90);
+                  reg.closeKey();
+              }),
+              "Failed to save the registry file '" + file.string() + "': the settings would be larger than 4096 bytes");
+    EXPECT_EQ(readText(file), text);
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file});
+    EXPECT_TRUE(Registry().keyExists("\\SOFTWARE\\KOVA Net\\Mount"));
+}
+
+// An unparsable file is set aside only under the lock, and only when it is still the file
+// that was read: a good file another process saved meanwhile is read, not set aside.
+TEST_F(RegistryTest, AFileIsSetAsideOnlyUnderTheLockAndOnlyAsItWasRead) {
+    writeText(file, "garbage\n");
+    const fs::path good = dir / "good.reg";
+    writeText(good, "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n"
+                    "\"Hints\"=dword:00000001\n");
+    // Another process's save holds the lock while the reader finds the garbage.
+    const fs::path lockFile = file.string() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    std::optional<bool> readerSawClock;
+    std::thread reader([&] { readerSawClock = Registry().keyExists(kClock); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The other save ends: its file takes the place of the garbage, then it lets go.
+    fs::rename(good, file);
+    ::close(held);
+    reader.join();
+
+    EXPECT_EQ(readerSawClock, true);
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file}); // nothing set aside
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readBool("Hints"));
+}
+
+// The lock needs no write access: a new lock file can be opened by everyone who reads the
+// settings, and belongs to the settings file's owner; one that cannot be used is named.
+TEST_F(RegistryTest, TheLockFileLocksOutNoOwnerAndIsNamedWhenItCannotBeUsed) {
+    const fs::path lockFile = file.string() + ".lock";
+    const bool root = ::geteuid() == 0;
+    {
+        writeText(file, "Windows Registry Editor Version 5.00\n\n");
+        const uid_t owner = root ? 4321 : ::getuid();
+        const gid_t group = root ? 4322 : ::getgid();
+        ASSERT_EQ(::chown(file.c_str(), owner, group), 0);
+        const mode_t before = ::umask(077);
+        Registry().createKey(kClock);
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+    }
+    // Someone else's lock file that this user may only read still serves.
+    if (!root) {
+        ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+        Registry reg;
+        reg.openKey(kClock, false);
+        reg.writeInteger("Hints", 1);
+        EXPECT_EQ(errorOf([&] { reg.closeKey(); }), "");
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(lockFile); }, "Is a directory"},
+        {"a symbolic link", [&] { fs::create_symlink(dir / "elsewhere", lockFile); }, "Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lockFile);
+        c.make();
+        EXPECT_EQ(errorOf([] {
+                      Registry reg;
+                      reg.openKey(kClock, false);
+                      reg.writeInteger("Hints", 2);
+                      reg.closeKey();
+                  }),
+                  "Failed to save the registry file '" + file.string() + "': cannot use its lock file '" +
+                      lockFile.string() + "': " + c.reason);
+    }
+}
+
+// A key name that the file cannot hold is refused where it is made, with a clear error;
+// nothing the store writes is unreadable.
+TEST_F(RegistryTest, AKeyNameTheFileCannotHoldIsRefused) {
+    const std::string broken = "\\SOFTWARE\\KOVA Net\\Line\nBreak";
+    const std::string expected = "Cannot create the key 'SOFTWARE\\KOVA Net\\Line\nBreak': a key name cannot hold a line break";
+    Registry reg;
+    EXPECT_EQ(errorOf([&] { reg.openKey(broken, true); }), expected);
+    EXPECT_EQ(errorOf([&] { reg.createKey(broken); }), expected);
+    EXPECT_EQ(errorOf([&] { reg.createKey("\\SOFTWARE\\Carriage\rReturn"); }),
+              "Cannot create the key 'SOFTWARE\\Carriage\rReturn': a key name cannot hold a line break");
+    EXPECT_FALSE(reg.keyExists(broken));
+    EXPECT_FALSE(reg.openKey(broken, false));
+    // Names of values and texts with line breaks are written escaped and read back.
+    ASSERT_TRUE(reg.openKey(kClock, true));
+    reg.writeString("Line\nBreak", "one\r\ntwo");
+    reg.closeKey();
+    ::testing::internal::CaptureStderr();
+    Registry back;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(back.openKey(kClock, false));
+    EXPECT_EQ(back.readString("Line\nBreak"), "one\r\ntwo");
 }
