@@ -365,6 +365,8 @@ void TfrmClock::FormCreate(QObject*) {
     // Storage that cannot be written must not cut the start short: say so and go on.
     if (const std::string error = KOVANetReg->closeKeyOrDiscard(); !error.empty())
         toolkit::reportError(QString::fromStdString(error));
+    for (const std::string& setAside : toolkit::Registry::takeSetAsideReports())
+        toolkit::reportError(QString::fromStdString(setAside));
 
     lblDayLight->setText(DayLightSavingsInEffect() ? QStringLiteral("Daylight Savings Time")
                                                    : QStringLiteral("Standard Time"));

@@ -234,15 +234,20 @@ TEST_F(BrokenStorage, ASettingsFileTooLargeToReadIsSetAsideAndTheProgramStartsAn
         EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
         EXPECT_EQ(frmClock->left(), 100); // the first run's place, not the file's 120
         EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
-        QTest::qWait(1300);
-        EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !reportedErrors().isEmpty(); }, 3000));
     }
+    const QStringList aside = QDir(folder()).entryList({QStringLiteral("registry.reg.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    // The start's one report says where the settings went.
+    ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
+    EXPECT_EQ(reportedErrors().first(), QStringLiteral("The settings file '%1' could not be read (larger than 64 MB); "
+                                                       "it was moved to '%2' and the program starts from its defaults.")
+                                            .arg(registryFile(), folder() + "/" + aside.first()));
 
+    reportedErrors().clear();
     frmClock->mnuExit->trigger();
     EXPECT_FALSE(frmClock->isVisible()) << "Exit did not end the program";
     EXPECT_TRUE(reportedErrors().isEmpty()) << reportedErrors().join(" | ").toStdString();
-    const QStringList aside = QDir(folder()).entryList({QStringLiteral("registry.reg.bad-*")}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(QFileInfo(folder() + "/" + aside.first()).size(), size);
     EXPECT_LT(QFileInfo(registryFile()).size(), 1000);
     toolkit::Registry reg;

@@ -87,7 +87,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
         QList<QList<QPair<Qt::Key, Qt::KeyboardModifiers>>> answers = {stay, c.close};
         MessageBoxes boxes;
         startProgram();
-        QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 500); // the start's report, if any
+        (void)QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 500); // the start's report, if any
         const QStringList before = snapshot(settingsFolder());
         auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(systemTime(2020, 5, 26, 21, 0, 0)));
         toolkit::setUtcSource([now] { return *now; });
