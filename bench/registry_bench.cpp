@@ -79,6 +79,15 @@ std::string valueLine(std::size_t i) { return "\"Value" + std::to_string(i) + "\
 std::string blankLine(std::size_t) { return "\n"; }
 // The shortest lines a value can have: a short name and an empty text.
 std::string shortValueLine(std::size_t i) { return '"' + std::to_string(i) + "\"=\"\"\n"; }
+// Value names of two bytes, 4096 to a key, with empty texts: the most values a file of
+// a given size can hold once names within a key must differ.
+std::string twoByteNameLine(std::size_t i) {
+    // 64 characters that no two fold to the same (names ignore case).
+    static constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz!#$%&'()*+,-./:;<=>?@[]^_`{|}";
+    std::string line;
+    if (i % 4096 == 0) line = "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Big\\" + std::to_string(i / 4096) + "]\n";
+    return line + '"' + kDigits[i % 64] + kDigits[i / 64 % 64] + "\"=\"\"\n";
+}
 // The shortest key lines: empty keys one level down.
 std::string emptyKeyLine(std::size_t i) { return "[HKEY_CURRENT_USER\\" + std::to_string(i) + "]\n"; }
 
@@ -168,6 +177,12 @@ static void BM_ReadShortValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadShortValues)->RangeMultiplier(2)->Range(1, 4)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
+static void BM_ReadTwoByteNames(benchmark::State& state) {
+    const SettingsFile file((std::size_t(state.range(0)) << 20) - 4096, twoByteNameLine);
+    readEach(state, file, std::string(kKey) + "\\0", "00");
+}
+BENCHMARK(BM_ReadTwoByteNames)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
 static void BM_ReadEmptyKeys(benchmark::State& state) {
     const SettingsFile file(std::size_t(state.range(0)) << 20, emptyKeyLine);
     readEach(state, file, "\\0", "None");
@@ -201,5 +216,19 @@ static void BM_ReadChangeAndSave(benchmark::State& state) {
     report(state, file, peak);
 }
 BENCHMARK(BM_ReadChangeAndSave)->RangeMultiplier(2)->Range(1, 16)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// The same with value names of two bytes, up to a file just under the size limit.
+static void BM_ReadChangeAndSaveTwoByteNames(benchmark::State& state) {
+    const SettingsFile file((std::size_t(state.range(0)) << 20) - 4096, twoByteNameLine);
+    const PeakMemory peak;
+    for (auto _ : state) {
+        toolkit::Registry reg;
+        reg.openKey(std::string(kKey) + "\\0", false);
+        reg.writeString("00", "changed");
+        reg.closeKey();
+    }
+    report(state, file, peak);
+}
+BENCHMARK(BM_ReadChangeAndSaveTwoByteNames)->RangeMultiplier(4)->Range(1, 64)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -158,6 +158,20 @@ std::string Registry::closeKeyOrDiscard() {
 
 void Registry::commit() {
     std::shared_ptr<Tree> latest;
+    // Whatever happens, the object goes on with a copy that holds its changes.
+    struct KeepACopy {
+        Registry& self;
+        std::shared_ptr<Tree>& latest;
+        ~KeepACopy() {
+            if (self.root_) return;
+            if (latest) {
+                self.root_ = latest;
+                return;
+            }
+            self.root_ = std::make_shared<Tree>(); // the file could not be read again
+            for (const Change& change : self.pending_) change(*self.root_);
+        }
+    } keep{*this, latest};
     try {
         const fs::path target = prepareSave(path_);
         const SaveLock lock(target, path_);
@@ -165,14 +179,22 @@ void Registry::commit() {
             latest = root_; // nobody saved since we read: our copy already holds the changes
         } else {
             // Replay onto what is saved now, so changes saved by others meanwhile survive.
+            // Our copy goes first, so that two copies of a large file are never held at once.
+            root_.reset();
             latest = loadUnderLock();
             for (const Change& change : pending_) change(*latest);
         }
-        const std::string text = serialize(*latest);
-        // What is written must read back.
-        if (const long long limit = fileSizeLimit(); (long long)text.size() > limit)
-            saveFailed(path_, "the settings would be larger than " + sizeText(limit));
-        saveAtomically(target, path_, text);
+        // Written a piece at a time, with no copy of the whole text; what would pass the
+        // size limit is not written, since the next read would refuse it.
+        const long long limit = fileSizeLimit();
+        saveAtomically(target, path_, [&](const std::function<void(std::string_view)>& write) {
+            long long size = 0;
+            serialize(*latest, [&](std::string_view piece) {
+                size += static_cast<long long>(piece.size());
+                if (size > limit) saveFailed(path_, "the settings would be larger than " + sizeText(limit));
+                write(piece);
+            });
+        });
     } catch (const std::bad_alloc&) {
         saveFailed(path_, systemError(ENOMEM)); // a failed save like any other, not an escape
     }
@@ -217,67 +239,56 @@ namespace {
 
 int Registry::readInteger(const std::string& name) const {
     const Value* v = findValue(name, true);
-    if (v->kind != Kind::Dword) invalidType(name);
-    return static_cast<std::int32_t>(v->dword);
+    if (v->kind() != Kind::Dword) invalidType(name);
+    return static_cast<std::int32_t>(v->dword());
 }
 
 bool Registry::readBool(const std::string& name) const {
     const Value* v = findValue(name, true);
-    if (v->kind != Kind::Dword) invalidType(name);
-    return v->dword != 0;
+    if (v->kind() != Kind::Dword) invalidType(name);
+    return v->dword() != 0;
 }
 
 double Registry::readFloat(const std::string& name) const {
     const Value* v = findValue(name, true);
-    if (v->kind != Kind::Binary || v->data.size() != sizeof(double)) invalidType(name);
+    if (v->kind() != Kind::Binary || v->data().size() != sizeof(double)) invalidType(name);
     double result;
-    std::memcpy(&result, v->data.data(), sizeof result);
+    std::memcpy(&result, v->data().data(), sizeof result);
     return result;
 }
 
 std::string Registry::readString(const std::string& name) const {
     const Value* v = findValue(name, false);
     if (!v) return {};
-    if (v->kind != Kind::String) invalidType(name);
-    return v->data;
+    if (v->kind() != Kind::String) invalidType(name);
+    return std::string(v->data());
 }
 
 void Registry::setValue(Value value) {
-    const std::string failed = "Failed to set data for '" + value.name + "'";
+    const std::string failed = "Failed to set data for '" + std::string(value.name()) + "'";
     if (!current_) throw ERegistryException(failed + ": no key is open");
     if (readOnly_) throw ERegistryException(failed + ": the key is open read-only");
     if (current_->deleted) throw ERegistryException(failed + ": the key has been deleted");
-    if (writeIsMadeToFail(value.name)) throw ERegistryException(failed);
+    if (writeIsMadeToFail(std::string(value.name()))) throw ERegistryException(failed);
     apply([path = currentPath_, value = std::move(value)](Tree& root) {
         putValue(*ensureKey(root, path).second, value);
     });
 }
 
 void Registry::writeInteger(const std::string& name, int value) {
-    Value v;
-    v.name = name;
-    v.kind = Kind::Dword;
-    v.dword = static_cast<std::uint32_t>(value);
-    setValue(std::move(v));
+    setValue(Value::ofDword(name, static_cast<std::uint32_t>(value)));
 }
 
 void Registry::writeBool(const std::string& name, bool value) { writeInteger(name, value ? 1 : 0); }
 
 void Registry::writeFloat(const std::string& name, double value) {
-    Value v;
-    v.name = name;
-    v.kind = Kind::Binary;
-    v.data.resize(sizeof value);
-    std::memcpy(v.data.data(), &value, sizeof value);
-    setValue(std::move(v));
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    setValue(Value(name, Kind::Binary, std::string_view(bytes, sizeof bytes)));
 }
 
 void Registry::writeString(const std::string& name, const std::string& value) {
-    Value v;
-    v.name = name;
-    v.kind = Kind::String;
-    v.data = value;
-    setValue(std::move(v));
+    setValue(Value(name, Kind::String, value));
 }
 
 } // namespace toolkit

@@ -328,7 +328,8 @@ SaveLock::SaveLock(const fs::path& target, const std::string& path) {
 
 SaveLock::~SaveLock() { ::close(fd_); }
 
-void saveAtomically(const fs::path& target, const std::string& path, const std::string& text) {
+void saveAtomically(const fs::path& target, const std::string& path,
+                    const std::function<void(const TextWriter&)>& produce) {
     const fs::path dir = target.parent_path();
     std::string temp;
     const int fd = createTemporary(target, path, temp);
@@ -344,13 +345,22 @@ void saveAtomically(const fs::path& target, const std::string& path, const std::
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
         if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
     }
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+    const TextWriter write = [&](std::string_view text) {
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                saveFailed(path, systemError(errno)); // the temporary goes below
+            }
+            done += std::size_t(n);
         }
-        done += std::size_t(n);
+    };
+    try {
+        produce(write);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
     }
     if (::fsync(fd) != 0) fail(errno);
     // Renamed while still locked, so no clean-up takes it for a leftover.

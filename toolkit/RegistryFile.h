@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,10 @@ private:
 };
 
 // Writes the whole file or nothing: temporary file in the same folder, fsync, rename.
-void saveAtomically(const std::filesystem::path& target, const std::string& path, const std::string& text);
+// `produce` hands the text to the writer it is given, a piece at a time; an exception from
+// it ends the save with the file as it was.
+using TextWriter = std::function<void(std::string_view)>;
+void saveAtomically(const std::filesystem::path& target, const std::string& path,
+                    const std::function<void(const TextWriter&)>& produce);
 
 } // namespace toolkit::registry_detail

@@ -29,32 +29,35 @@ std::string quote(const std::string& s) {
 
 void serializeValue(const Value& v, std::string& out) {
     static const char digits[] = "0123456789abcdef";
-    out += v.name.empty() ? std::string("@") : quote(v.name);
+    out += v.name().empty() ? std::string("@") : quote(std::string(v.name()));
     out += '=';
-    switch (v.kind) {
+    const std::string_view data = v.data();
+    switch (v.kind()) {
     case Kind::Dword: {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword));
+        std::snprintf(buf, sizeof buf, "dword:%08x", unsigned(v.dword()));
         out += buf;
         break;
     }
     case Kind::Binary:
         out += "hex:";
-        for (std::size_t i = 0; i < v.data.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(v.data[i]);
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
             if (i) out += ',';
             out += digits[byte >> 4];
             out += digits[byte & 15];
         }
         break;
-    case Kind::String: out += quote(v.data); break;
-    case Kind::Other: out += v.data; break;
+    case Kind::String: out += quote(std::string(data)); break;
+    case Kind::Other: out += data; break;
     }
     out += '\n';
 }
 
-std::string serialize(const Tree& tree) {
-    std::string out = std::string(kHeader) + "\n\n";
+void serialize(const Tree& tree, const std::function<void(std::string_view)>& out) {
+    constexpr std::size_t piece = 64 * 1024; // handed on when this much is gathered
+    std::string text = std::string(kHeader) + "\n\n";
+    std::vector<std::uint32_t> inOrder;
     for (auto it = tree.keys.begin(); it != tree.keys.end(); ++it) {
         const auto& [path, key] = *it;
         // Parents without values are implied by their subkeys' paths; a key with neither
@@ -62,18 +65,30 @@ std::string serialize(const Tree& tree) {
         const auto next = std::next(it);
         const bool hasSubkeys = next != tree.keys.end() && isWithin(next->first, path);
         if (key->values.empty() && (hasSubkeys || path.empty())) continue;
-        out += '[';
-        out += kRootName;
-        if (!path.empty()) out += '\\' + path;
-        out += "]\n";
-        std::vector<std::pair<std::size_t, const Value*>> inOrder; // as first written
-        inOrder.reserve(key->values.size());
-        for (const Value& v : key->values) inOrder.emplace_back(v.written, &v);
-        std::sort(inOrder.begin(), inOrder.end());
-        for (const auto& [_, v] : inOrder) serializeValue(*v, out);
-        out += '\n';
+        text += '[';
+        text += kRootName;
+        if (!path.empty()) text += '\\' + path;
+        text += "]\n";
+        // The values as first written: their places in the key, ordered by that.
+        const std::vector<Value>& values = key->values;
+        inOrder.resize(values.size());
+        for (std::uint32_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+        std::sort(inOrder.begin(), inOrder.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return values[a].written < values[b].written; });
+        for (const std::uint32_t i : inOrder) {
+            serializeValue(values[i], text);
+            if (text.size() >= piece) out(std::exchange(text, {}));
+        }
+        text += '\n';
+        if (text.size() >= piece) out(std::exchange(text, {}));
     }
-    return out;
+    if (!text.empty()) out(text);
+}
+
+std::string serialize(const Tree& tree) {
+    std::string all;
+    serialize(tree, [&](std::string_view piece) { all += piece; });
+    return all;
 }
 
 std::string_view trimRight(std::string_view s) {
@@ -159,7 +174,7 @@ Key& parseKeyLine(Tree& root, std::string_view line, std::size_t lineNo) {
 
 // "hex:" bytes, or "hex(type):" data kept as found, with the lines that continue it;
 // errors name the value's first line.
-void parseHexData(std::string_view data, LineReader& lines, std::size_t lineNo, Value& value) {
+Value parseHexData(std::string_view name, std::string_view data, LineReader& lines, std::size_t lineNo) {
     // A line ending in a backslash continues on the next one.
     std::string joined(data);
     std::string verbatim(data);
@@ -172,26 +187,24 @@ void parseHexData(std::string_view data, LineReader& lines, std::size_t lineNo, 
         verbatim += trimRight(next);
     }
     if (startsWithFolded(joined, "hex:")) {
-        if (!parseBytes(std::string_view(joined).substr(4), value.data))
-            throw ParseError{lineNo, "malformed bytes"};
-        value.kind = Kind::Binary;
-    } else {
-        const std::size_t close = joined.find("):");
-        if (close == std::string::npos || close == 4) throw ParseError{lineNo, "malformed hex(type)"};
-        for (std::size_t k = 4; k < close; ++k)
-            if (hexDigit(joined[k]) < 0) throw ParseError{lineNo, "malformed hex(type)"};
-        value.kind = Kind::Other;
-        value.data = std::move(verbatim);
+        std::string bytes;
+        if (!parseBytes(std::string_view(joined).substr(4), bytes)) throw ParseError{lineNo, "malformed bytes"};
+        return Value(name, Kind::Binary, bytes);
     }
+    const std::size_t close = joined.find("):");
+    if (close == std::string::npos || close == 4) throw ParseError{lineNo, "malformed hex(type)"};
+    for (std::size_t k = 4; k < close; ++k)
+        if (hexDigit(joined[k]) < 0) throw ParseError{lineNo, "malformed hex(type)"};
+    return Value(name, Kind::Other, verbatim);
 }
 
 // A line starting with a quoted name, or @ for the unnamed value: '=', then the data.
 Value parseValueLine(std::string_view line, LineReader& lines, std::size_t lineNo) {
-    Value value;
+    std::string name;
     std::size_t pos = 0;
     if (line[0] == '@') {
         pos = 1;
-    } else if (!parseQuoted(line, pos, value.name)) {
+    } else if (!parseQuoted(line, pos, name)) {
         throw ParseError{lineNo, "malformed value name"};
     }
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -200,23 +213,49 @@ Value parseValueLine(std::string_view line, LineReader& lines, std::size_t lineN
 
     if (!data.empty() && data[0] == '"') {
         std::size_t end = 0;
-        if (!parseQuoted(data, end, value.data) || end != data.size())
-            throw ParseError{lineNo, "malformed text value"};
-        value.kind = Kind::String;
-    } else if (startsWithFolded(data, "dword:")) {
+        std::string text;
+        if (!parseQuoted(data, end, text) || end != data.size()) throw ParseError{lineNo, "malformed text value"};
+        return Value(name, Kind::String, text);
+    }
+    if (startsWithFolded(data, "dword:")) {
         const std::string_view digits = data.substr(6);
         if (digits.empty() || digits.size() > 8) throw ParseError{lineNo, "malformed dword"};
+        std::uint32_t dword = 0;
         for (char c : digits) {
             if (hexDigit(c) < 0) throw ParseError{lineNo, "malformed dword"};
-            value.dword = value.dword * 16 + std::uint32_t(hexDigit(c));
+            dword = dword * 16 + std::uint32_t(hexDigit(c));
         }
-        value.kind = Kind::Dword;
-    } else if (startsWithFolded(data, "hex:") || startsWithFolded(data, "hex(")) {
-        parseHexData(data, lines, lineNo, value);
-    } else {
-        throw ParseError{lineNo, "unknown kind of value"};
+        return Value::ofDword(name, dword);
     }
-    return value;
+    if (startsWithFolded(data, "hex:") || startsWithFolded(data, "hex(")) return parseHexData(name, data, lines, lineNo);
+    throw ParseError{lineNo, "unknown kind of value"};
+}
+
+// Makes each key's room for the values the file lists in it, counted ahead: a key's values
+// then never grow their array by copying it, and hold no spare room.
+void reserveValues(Tree& root, std::string_view content) {
+    LineReader lines(content);
+    std::string_view line;
+    lines.next(line); // the header
+    std::vector<std::pair<Key*, std::size_t>> counts;
+    while (lines.next(line)) {
+        line = trimLeft(line);
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            try {
+                counts.emplace_back(&parseKeyLine(root, trimRight(line), lines.number()), 0);
+            } catch (const ParseError&) {
+                return; // the parse proper will say why
+            }
+        } else if ((line[0] == '"' || line[0] == '@') && !counts.empty()) {
+            ++counts.back().second; // a continuation line may count too: room to spare, no harm
+        }
+    }
+    for (const auto& [key, count] : counts) key->written += static_cast<std::uint32_t>(count);
+    for (const auto& [key, count] : counts) {
+        if (key->written) key->values.reserve(key->written);
+        key->written = 0;
+    }
 }
 
 } // namespace
@@ -232,6 +271,7 @@ std::shared_ptr<Tree> parse(std::string_view content) {
     lines.next(line);
     if (trimRight(line) != kHeader) throw ParseError{1, "no header line"};
 
+    reserveValues(*root, content);
     Key* key = nullptr;
     while (lines.next(line)) {
         const std::size_t lineNo = lines.number();
@@ -243,8 +283,9 @@ std::shared_ptr<Tree> parse(std::string_view content) {
         }
         if (line[0] != '"' && line[0] != '@') throw ParseError{lineNo, "unrecognised line"};
         if (!key) throw ParseError{lineNo, "value outside a key"};
-        putValue(*key, parseValueLine(line, lines, lineNo));
+        appendParsedValue(*key, parseValueLine(line, lines, lineNo));
     }
+    for (auto& [path, each] : root->keys) sortParsedValues(*each);
     return root;
 }
 

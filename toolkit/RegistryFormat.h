@@ -11,6 +11,7 @@
 // its line; a blank text is an empty tree. Both ways are n log n in the text's size.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ inline constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
 
 std::string quote(const std::string& s);
 void serializeValue(const Value& v, std::string& out);
+// The whole text, handed to `out` a piece at a time (about 64 kB each), so that a save
+// needs no copy of it all; the other form gathers it.
+void serialize(const Tree& tree, const std::function<void(std::string_view)>& out);
 std::string serialize(const Tree& tree);
 
 // line 0: about the text as a whole.

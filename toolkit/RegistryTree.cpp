@@ -1,5 +1,6 @@
 #include "RegistryTree.h"
 
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -119,23 +120,70 @@ bool removeKey(Tree& tree, std::string_view path) {
     return true;
 }
 
+Value::Value(std::string_view name, Kind kind, std::string_view data)
+    : nameSize_(static_cast<std::uint32_t>(name.size())), kind_(kind) {
+    text_.reserve(name.size() + data.size());
+    text_.append(name).append(data);
+}
+
+Value Value::ofDword(std::string_view name, std::uint32_t dword) {
+    char bytes[sizeof dword];
+    std::memcpy(bytes, &dword, sizeof dword);
+    return Value(name, Kind::Dword, std::string_view(bytes, sizeof bytes));
+}
+
+std::uint32_t Value::dword() const {
+    std::uint32_t result = 0;
+    const std::string_view bytes = data();
+    std::memcpy(&result, bytes.data(), std::min(bytes.size(), sizeof result));
+    return result;
+}
+
 const Value* lookup(const Key& key, std::string_view name) {
-    const auto it = key.values.find(name);
-    return it == key.values.end() ? nullptr : &*it;
+    const auto it = std::lower_bound(key.values.begin(), key.values.end(), name, NameLess{});
+    return it == key.values.end() || NameLess::less(name, it->name()) ? nullptr : &*it;
 }
 
 void putValue(Key& key, Value value) {
-    const auto at = key.values.lower_bound(value.name);
-    if (at == key.values.end() || NameLess::less(value.name, at->name)) {
+    const auto at = std::lower_bound(key.values.begin(), key.values.end(), value.name(), NameLess{});
+    if (at == key.values.end() || NameLess::less(value.name(), at->name())) {
         value.written = key.written++;
-        key.values.emplace_hint(at, std::move(value));
+        key.values.insert(at, std::move(value));
         return;
     }
     value.written = at->written;
-    const auto next = std::next(at);
-    auto node = key.values.extract(at);
-    node.value() = std::move(value);
-    key.values.insert(next, std::move(node));
+    *at = std::move(value);
+}
+
+void appendParsedValue(Key& key, Value value) {
+    value.written = key.written++;
+    key.values.push_back(std::move(value));
+}
+
+void sortParsedValues(Key& key) {
+    std::vector<Value>& values = key.values;
+    const auto notBefore = [](const Value& a, const Value& b) { return !NameLess::less(a.name(), b.name()); };
+    if (std::adjacent_find(values.begin(), values.end(), notBefore) == values.end()) { // in order, no name twice
+        values.shrink_to_fit();
+        return;
+    }
+    // In place (no buffer the size of the key): a name's lines stay in file order by `written`.
+    std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) {
+        if (NameLess::less(a.name(), b.name())) return true;
+        return !NameLess::less(b.name(), a.name()) && a.written < b.written;
+    });
+    auto kept = values.begin();
+    for (auto run = values.begin(); run != values.end();) {
+        auto last = run;
+        while (std::next(last) != values.end() && !NameLess::less(run->name(), std::next(last)->name())) ++last;
+        const std::uint32_t first = run->written;
+        if (kept != last) *kept = std::move(*last);
+        kept->written = first;
+        ++kept;
+        run = std::next(last);
+    }
+    values.erase(kept, values.end());
+    values.shrink_to_fit();
 }
 
 } // namespace toolkit::registry_detail

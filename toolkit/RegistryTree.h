@@ -15,19 +15,48 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace toolkit::registry_detail {
 
 inline char foldChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-struct Value {
+// One value. Its name and data share one string, which holds short ones in place: a
+// value costs a few dozen bytes, so even a file of the shortest value lines takes a few
+// times its size in memory.
+class Value {
+public:
     enum class Kind : std::uint8_t { Dword, Binary, String, Other };
-    std::string name;
+    Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    // Sorting may move a value onto itself, which would leave the string empty.
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            text_ = std::move(other.text_);
+            nameSize_ = other.nameSize_;
+            kind_ = other.kind_;
+            written = other.written;
+        }
+        return *this;
+    }
     // String: the text; Binary: the bytes; Other: the data as found in the file, verbatim.
-    std::string data;
-    std::uint32_t dword = 0;
-    Kind kind = Kind::Other;
-    std::size_t written = 0; // when the name was first written to its key: the file's order
+    Value(std::string_view name, Kind kind, std::string_view data);
+    static Value ofDword(std::string_view name, std::uint32_t dword);
+
+    std::string_view name() const { return std::string_view(text_).substr(0, nameSize_); }
+    std::string_view data() const { return std::string_view(text_).substr(nameSize_); }
+    std::uint32_t dword() const;
+    Kind kind() const { return kind_; }
+
+    std::uint32_t written = 0; // when the name was first written to its key: the file's order
+
+private:
+    std::string text_; // the name, then the data (a dword's four bytes)
+    std::uint32_t nameSize_ = 0;
+    Kind kind_ = Kind::Other;
 };
 
 // Value names compare case-insensitively (ASCII letters).
@@ -41,15 +70,17 @@ struct NameLess {
         }
         return a.size() < b.size();
     }
-    bool operator()(const Value& a, const Value& b) const { return less(a.name, b.name); }
-    bool operator()(const Value& a, std::string_view b) const { return less(a.name, b); }
-    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name); }
+    bool operator()(const Value& a, const Value& b) const { return less(a.name(), b.name()); }
+    bool operator()(const Value& a, std::string_view b) const { return less(a.name(), b); }
+    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name()); }
 };
 
-// One key's own values, found by name in log n whatever the names are.
+// One key's own values, sorted by name: found in log n whatever the names are, and held
+// side by side with no memory of their own beyond the names. A program write inserts in
+// place; a file's values are appended and sorted once the key is read (n log n).
 struct Key {
-    std::set<Value, NameLess> values;
-    std::size_t written = 0; // values ever added
+    std::vector<Value> values;
+    std::uint32_t written = 0; // values ever added
     bool deleted = false;
 };
 
@@ -113,5 +144,11 @@ const Value* lookup(const Key& key, std::string_view name);
 
 // A value written again keeps its place in the file and takes the name's latest spelling.
 void putValue(Key& key, Value value);
+
+// A value as a file lists it: appended, to be put in order by sortParsedValues.
+void appendParsedValue(Key& key, Value value);
+// Sorts what appendParsedValue added; a name listed again keeps its first place and takes
+// the last one's spelling and data, as putValue does.
+void sortParsedValues(Key& key);
 
 } // namespace toolkit::registry_detail

@@ -964,3 +964,26 @@ TEST_F(RegistryTest, AKeyNameTheFileCannotHoldIsRefused) {
     ASSERT_TRUE(back.openKey(kClock, false));
     EXPECT_EQ(back.readString("Line\nBreak"), "one\r\ntwo");
 }
+
+// A file that lists a name twice in a key, or a key twice: as if each line were written in
+// turn, the name keeps its first place and takes the last line's spelling and data.
+TEST_F(RegistryTest, ANameListedTwiceKeepsItsFirstPlaceAndTakesTheLastLine) {
+    writeText(file, "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n"
+                    "\"b\"=dword:00000001\n\"A\"=dword:00000002\n\"B\"=dword:00000003\n\n"
+                    "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Mount]\n\"z\"=\"\"\n\n"
+                    "[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\clock]\n\"a\"=\"text\"\n\"c\"=dword:00000004\n");
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.openKey(kClock, false));
+        EXPECT_EQ(reg.readInteger("b"), 3);
+        EXPECT_EQ(reg.readString("A"), "text");
+        EXPECT_EQ(reg.readInteger("C"), 4);
+        reg.writeInteger("d", 5); // a save
+    }
+    const std::string text = readText(file);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\SOFTWARE\\KOVA Net\\Clock]\n\"B\"=dword:00000003\n\"a\"=\"text\"\n"
+                        "\"c\"=dword:00000004\n\"d\"=dword:00000005\n"),
+              std::string::npos)
+        << text;
+}
