@@ -483,14 +483,13 @@ TEST_F(RegistryTest, ASaveThatCannotHaveTheLockFailsAndKeepsItsChanges) {
     ASSERT_GE(held, 0) << "a save leaves its lock file beside the settings";
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
+    Registry::setLockWait(std::chrono::milliseconds(200)); // a second in the program
     Registry reg;
     reg.openKey(kClock, false);
     reg.writeInteger("Hints", 1);
     const std::string error = errorOf([&] { reg.closeKey(); });
-    EXPECT_EQ(error.rfind("Failed to save the registry file '" + file.string() + "': ", 0), 0u) << error;
-    EXPECT_NE(error.find(lockFile.string()), std::string::npos) << error;
-    // A save by another process holds the lock for milliseconds: about a second is waited.
-    EXPECT_NE(error.find(" for 1 second"), std::string::npos) << error;
+    EXPECT_EQ(error, "Failed to save the registry file '" + file.string() + "': another save has held '" +
+                         lockFile.string() + "' for 200 ms");
     EXPECT_EQ(readText(file), before);
 
     ::close(held);
@@ -579,9 +578,10 @@ TEST_F(RegistryTest, AFileAboveTheSizeLimitIsMovedAsideUnread) {
         long long size;
         bool kept;
     };
+    Registry::setFileSizeLimit(1 << 20); // 64 MB in the program: registry_bench reads such files
     const Case cases[] = {
-        {"at the limit", Registry::maxFileSize, true},
-        {"a byte above it", Registry::maxFileSize + 1, false},
+        {"at the limit", 1 << 20, true},
+        {"a byte above it", (1 << 20) + 1, false},
         {"10 GB", 10LL << 30, false},
     };
     for (const Case& c : cases) {
@@ -603,7 +603,7 @@ TEST_F(RegistryTest, AFileAboveTheSizeLimitIsMovedAsideUnread) {
             continue;
         }
         EXPECT_NE(files[0], file);
-        EXPECT_NE(report.find("larger than 64 MB"), std::string::npos) << report;
+        EXPECT_NE(report.find("larger than 1 MB"), std::string::npos) << report;
         EXPECT_NE(report.find(files[0].string()), std::string::npos) << report;
         // The program's own settings are saved afresh beside it.
         reg.openKey(kClock, true);
