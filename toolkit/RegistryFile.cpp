@@ -264,12 +264,34 @@ int createTemporary(const fs::path& target, const std::string& path, std::string
     saveFailed(path, "its temporary file was taken away repeatedly");
 }
 
+namespace {
+void giveOwnerOf(int fd, const fs::path& folder) {
+    struct stat owner {};
+    if (::stat(folder.c_str(), &owner) == 0)
+        if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {} // EPERM for anyone but root: theirs already
+}
+} // namespace
+
 fs::path prepareSave(const std::string& path) {
     const std::vector<fs::path> chain = saveChain(path);
     const fs::path& target = chain.back();
+    // Folders made here belong to whoever owns the folder they are made in, so that a run
+    // as root in a user's folder leaves folders that user can go on using.
+    fs::path existing = target.parent_path();
+    std::vector<fs::path> made;
     std::error_code ec;
+    while (!existing.empty() && existing != existing.root_path() && !fs::exists(existing, ec)) {
+        made.push_back(existing);
+        existing = existing.parent_path();
+    }
     fs::create_directories(target.parent_path(), ec);
     if (ec) saveFailed(path, danglingLinkOnTheWay(target.parent_path()).value_or(systemError(ec)));
+    for (const fs::path& folder : made) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        giveOwnerOf(fd, existing);
+        ::close(fd);
+    }
     for (const fs::path& name : chain) removeStaleTemporaries(name);
     return target;
 }
@@ -280,9 +302,7 @@ namespace {
 // whoever owns the settings (where this process may give it away: root).
 void giveLockItsOwner(int fd, const fs::path& target) {
     ::fchmod(fd, 0644);
-    struct stat owner {};
-    if (::stat(target.c_str(), &owner) == 0 || ::stat(target.parent_path().c_str(), &owner) == 0)
-        if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) {} // EPERM for anyone but root: theirs already
+    giveOwnerOf(fd, fs::exists(target) ? target : target.parent_path());
 }
 
 std::string waitText(std::chrono::milliseconds wait) {
@@ -344,6 +364,8 @@ void saveAtomically(const fs::path& target, const std::string& path,
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) fail(errno);
         if (::fchmod(fd, old.st_mode & 07777) != 0) fail(errno);
+    } else {
+        giveOwnerOf(fd, dir); // a new settings file belongs to the folder's owner
     }
     const TextWriter write = [&](std::string_view text) {
         for (std::size_t done = 0; done < text.size();) {

@@ -987,3 +987,22 @@ TEST_F(RegistryTest, ANameListedTwiceKeepsItsFirstPlaceAndTakesTheLastLine) {
               std::string::npos)
         << text;
 }
+
+// Root saving in a user's folder with a strict umask (sudo keeps the user's HOME): what
+// the save makes belongs to the folder's owner, so that user's own runs go on saving.
+TEST_F(RegistryTest, WhatARunAsRootMakesInAUsersFolderIsThatUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give files away";
+    const uid_t user = 4321;
+    const gid_t group = 4322;
+    ASSERT_EQ(::chown(dir.c_str(), user, group), 0); // the user's config folder, no kova-net yet
+    const mode_t before = ::umask(077);
+    Registry().createKey(kClock);
+    ::umask(before);
+    for (const fs::path& made : {file.parent_path(), file, fs::path(file.string() + ".lock")}) {
+        SCOPED_TRACE(made.string());
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+        EXPECT_EQ(st.st_gid, group);
+    }
+}
