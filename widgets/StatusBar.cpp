@@ -55,6 +55,7 @@ QString StatusBar::shownText(int index) const {
     if (metrics.horizontalAdvance(text) <= room) return text;
     // A label and a number in scientific notation: "DEC:  9.70000E-06".
     static const QRegularExpression scientific(QStringLiteral(R"(^(.*?) ?([-+]?\d(?:\.\d*)?E[-+]\d+)$)"));
+    static const QRegularExpression leadingZeros(QStringLiteral("E([-+])0+(\\d)")); // of the exponent
     const QRegularExpressionMatch m = scientific.match(text);
     bool isNumber = false;
     const double value = m.hasMatch() ? QLocale::c().toDouble(m.captured(2), &isNumber) : 0.0;
@@ -65,7 +66,7 @@ QString StatusBar::shownText(int index) const {
         for (int decimals = 4; decimals >= 0; --decimals) {
             const QString rounded = QLocale::c().toString(value, 'E', decimals);
             QString shortExponent = rounded;
-            shortExponent.replace(QRegularExpression(QStringLiteral("E([-+])0+(\\d)")), QStringLiteral("E\\1\\2"));
+            shortExponent.replace(leadingZeros, QStringLiteral("E\\1\\2"));
             for (const QString& number : {rounded, shortExponent}) {
                 const QString shortened = label + u' ' + number;
                 if (metrics.horizontalAdvance(shortened) <= room) return shortened;
