@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "Application.h"
@@ -19,22 +22,62 @@ MessageSink& sink() {
     return s;
 }
 
-// Lays out the box: the text over a row of buttons.
+constexpr int kMargin = 16;
+
+// The widest text a box may hold on the screen it opens on: its available width less the
+// box's margins and a window manager's borders.
+int roomOnScreen() {
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QWIDGETSIZE_MAX;
+    constexpr int borders = 2 * 8;
+    return qMax(100, screen->availableGeometry().width() - 2 * kMargin - borders);
+}
+
+// A line too wide for `room` has its longest quoted value shortened in the middle, start
+// and end kept, until it fits or no quoted value is worth shortening.
+QString shortenQuoted(QString line, const QFontMetrics& metrics, int room) {
+    constexpr qsizetype kept = 12; // at each end, at least
+    static const QRegularExpression quoted(QStringLiteral("'[^'\n]*'"));
+    while (metrics.horizontalAdvance(line) > room) {
+        QRegularExpressionMatch longest;
+        for (auto it = quoted.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!longest.hasMatch() || m.capturedLength() > longest.capturedLength()) longest = m;
+        }
+        const qsizetype inner = longest.hasMatch() ? longest.capturedLength() - 2 : 0;
+        if (inner <= 2 * kept + 1) break;
+        const qsizetype keep = qMax(kept, inner / 4); // a quarter at each end, then less
+        const QString value = longest.captured().mid(1, inner);
+        line.replace(longest.capturedStart() + 1, inner, value.left(keep) + QChar(0x2026) + value.right(keep));
+    }
+    return line;
+}
+
+// Lays out the box: the text over a row of buttons. Each line is shown whole where the
+// screen has room for it; no box is wider than its screen.
 QDialogButtonBox* buildBox(QDialog& box, const QString& text) {
     box.setWindowTitle(Application::instance().title());
     auto* label = new QLabel(&box);
     label->setObjectName(QStringLiteral("messageText"));
     label->setTextFormat(Qt::PlainText);
-    // Each line of the message is shown whole; the box grows to the longest.
-    label->setWordWrap(false);
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    label->setText(lines);
+    const QFontMetrics metrics = label->fontMetrics();
+    const int room = roomOnScreen();
+    QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    int widest = 0;
+    for (QString& line : lines) {
+        line = shortenQuoted(line, metrics, room);
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    }
+    label->setText(lines.join(u'\n'));
+    // Still too wide: the lines wrap at their spaces within the room there is.
+    label->setWordWrap(widest > room);
+    if (widest > room) label->setFixedWidth(room);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* buttons = new QDialogButtonBox(&box);
     auto* layout = new QVBoxLayout(&box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, 12);
     layout->setSpacing(16);
     layout->addWidget(label);
     layout->addWidget(buttons);

@@ -1,6 +1,8 @@
 #pragma once
 // The toolkit's message boxes: modal, no icon, at the default position, titled with the
-// application's title, every line of the text shown whole. Each returns when the user
+// application's title, every line of the text shown whole where the screen has room for
+// it (a long quoted value shortened in the middle, then wrapped), no box wider than its
+// screen. Each returns when the user
 // has closed it.
 
 #include <functional>

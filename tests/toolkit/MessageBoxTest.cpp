@@ -134,3 +134,48 @@ TEST(DefaultErrorHandler, AFailedCloseAsksToStayOrCloseWithoutSaving) {
     setExceptionSink(previous);
     EXPECT_EQ(sunk, QStringList{failure});
 }
+
+// No box is wider than its screen: a quoted value too long for it is shortened in the
+// middle, its start and end kept, and a line still too long wraps at its spaces.
+TEST(MessageBox, NoBoxIsWiderThanItsScreen) {
+    const QString digits = QString(QStringLiteral("1234567890")).repeated(30); // 300 digits
+    const QString refusal = "'" + digits + "' is out of range: enter a value from -2147483648 to 2147483647";
+    const QString words = QStringLiteral("help ").repeated(600).trimmed(); // one line of 3000 characters
+    struct Case {
+        const char* what;
+        QString text;
+        QStringList kept; // parts the box shows whole
+    };
+    const Case cases[] = {
+        {"a refusal of 300 digits", refusal,
+         {"'1234567890", "1234567890' is out of range: enter a value from -2147483648 to 2147483647"}},
+        {"a line of words", words, {"help help"}},
+        {"the help message",
+         "http://www.example.org/html/KOVANet/Engineering/Clock/clock.htm for online help.\r\n"
+         " For your Lat/Lon check www.example.net/locate/locate.html ",
+         {"http://www.example.org/html/KOVANet/Engineering/Clock/clock.htm", "www.example.net/locate/locate.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int boxWidth = 0, screenWidth = 0, missing = -1;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) return;
+            boxWidth = box->frameGeometry().width();
+            screenWidth = box->screen()->availableGeometry().width();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("messageText"));
+            shown = label->text();
+            // What the label cannot show: a line wider than it is wide.
+            missing = 0;
+            for (const QString& line : label->wordWrap() ? QStringList{} : shown.split(u'\n'))
+                missing = std::max(missing, label->fontMetrics().horizontalAdvance(line) - label->contentsRect().width());
+            QTest::mouseClick(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        execMessageBox(c.text);
+        ASSERT_GT(screenWidth, 0) << "no box opened";
+        EXPECT_LE(boxWidth, screenWidth);
+        EXPECT_LE(missing, 0);
+        for (const QString& part : c.kept) EXPECT_TRUE(shown.contains(part)) << shown.toStdString();
+    }
+}
