@@ -332,13 +332,37 @@ TEST_F(SkyMap, L4AndL5FollowTheLocalDate) {
         EXPECT_EQ(frmSkyMap->L4DEC(), l4.DEC);
         EXPECT_EQ(frmSkyMap->L5Ra(), l5.RA);
         EXPECT_EQ(frmSkyMap->L5DEC(), l5.DEC);
-        // The labels sit on a yellow background at their pixels.
-        for (const TEquatorialStarLoc& sun : {l4, l5}) {
-            int x, y;
+        // The labels sit on a yellow background at their pixels, each with its own text:
+        // on a chart with nothing else drawn, the block there is the label as the chart's
+        // font writes it, and not the other label.
+        frmSkyMap->Refresh();
+        frmSkyMap->DrawL4L5();
+        auto written = [](const QString& text) {
+            toolkit::Canvas& chart = frmSkyMap->imgSkyMap->canvas();
+            toolkit::Picture picture(chart.textExtent(text).width(), chart.textExtent(text).height());
+            toolkit::Canvas label(picture);
+            label.setFont(chart.font());
+            label.setFontColor(chart.fontColor());
+            label.setBrushColor(toolkit::clYellow);
+            label.textOut(0, 0, text);
+            return picture.image();
+        };
+        // How many pixels of `label` differ from the chart's where the Sun stands.
+        auto differing = [](const TEquatorialStarLoc& sun, const QImage& label) {
+            int x, y, count = 0;
             frmSkyMap->RAToPix(sun.RA, x);
             frmSkyMap->DECToPix(sun.DEC, y);
-            EXPECT_EQ(at(x + 1, y + 1), toolkit::clYellow);
-        }
+            for (int row = 0; row < label.height(); ++row)
+                for (int column = 0; column < label.width(); ++column)
+                    if (at(x + column, y + row).isValid()) // cut at the chart's edge
+                        count += at(x + column, y + row) != label.pixelColor(column, row);
+            return count;
+        };
+        const QImage L4 = written(QStringLiteral(" L4 ")), L5 = written(QStringLiteral(" L5 "));
+        EXPECT_EQ(differing(l4, L4), 0);
+        EXPECT_EQ(differing(l5, L5), 0);
+        EXPECT_GT(differing(l4, L5), 0); // the two texts can be told apart
+        EXPECT_GT(differing(l5, L4), 0);
         stopProgram();
     }
 }
