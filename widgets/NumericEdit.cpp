@@ -7,6 +7,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include "Exceptions.h"
 #include "FloatMath.h"
@@ -123,6 +126,36 @@ void NumericEdit::focusOutEvent(QFocusEvent* event) {
     default:
         toolkit::guarded([this] { commitText(); });
     }
+}
+
+namespace {
+// Where a line edit writes its text: its contents less its text margins and the small
+// margin it keeps on each side.
+QRect textArea(const QLineEdit* edit, const QStyleOptionFrame& panel) {
+    constexpr int horizontalMargin = 2;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
+    return contents.marginsRemoved(edit->textMargins()).adjusted(horizontalMargin, 0, -horizontalMargin, 0);
+}
+} // namespace
+
+QString NumericEdit::shownText() const {
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textArea(this, panel).width());
+}
+
+void NumericEdit::paintEvent(QPaintEvent* event) {
+    const QString shown = shownText();
+    if (hasFocus() || shown == text()) {
+        QLineEdit::paintEvent(event); // fits, or is being edited: the line edit's own view
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(textArea(this, panel), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 
 } // namespace widgets

@@ -83,12 +83,18 @@ public:
     // The formatted text of the value as the box shows it when no edit is pending.
     QString formattedText() const { return committedText_; }
 
+    // What the box draws while it has not the focus: its text, or, where that is wider
+    // than the box, the text's start and a mark that it is cut, never its end alone (a
+    // number whose sign or leading digits vanish would read as another number).
+    QString shownText() const;
+
     toolkit::NotifyEvent onChange;
     toolkit::NotifyEvent onValueChanged;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
     // Reads a typed text pending in the box, if any, and writes it like setValue.
     // Throws toolkit::Exception for a text that is not a number or not accepted.

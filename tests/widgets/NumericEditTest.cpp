@@ -4,6 +4,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -384,4 +385,39 @@ TEST_F(NumericEditTest, ReadOnlyEditStillShowsProgramWrites) {
     QTest::keyClicks(&edit, "9");
     EXPECT_EQ(edit.text(), "12.35");
     EXPECT_EQ(log.count("valueChanged"), 1);
+}
+
+// A number wider than its box is drawn from its start, with a mark that it is cut, never
+// as its end alone: -1171490099 must not read ".71490048.0". The box draws as a line edit
+// holding that shortened text would, and not as one holding the whole text, which shows
+// the end.
+TEST_F(NumericEditTest, ANumberTooWideForItsBoxShowsItsStartAndAMark) {
+    QWidget window;
+    NumericEdit edit(&window);
+    edit.setGeometry(0, 0, 65, 21); // the clock window's read-only Lon box
+    edit.setFormatStr(QStringLiteral("#0.0#"));
+    edit.setReadOnly(true);
+    QLineEdit start(&window), whole(&window);
+    for (QLineEdit* other : {&start, &whole}) {
+        other->setGeometry(0, 30, 65, 21);
+        other->setReadOnly(true);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    edit.setValue(12.5);
+    EXPECT_EQ(edit.shownText(), "12.5");
+    edit.setValue(-1171490099.0);
+    ASSERT_EQ(edit.text(), "-1171490099.0");
+    const QString shown = edit.shownText();
+    EXPECT_TRUE(shown.startsWith("-11")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+
+    start.setText(shown);
+    start.setCursorPosition(0);
+    whole.setText(edit.text());
+    edit.clearFocus(); // being edited, a box shows the line edit's own view
+    const QImage drawn = edit.grab().toImage();
+    EXPECT_EQ(drawn, start.grab().toImage());
+    EXPECT_NE(drawn, whole.grab().toImage());
 }
