@@ -307,18 +307,22 @@ void TfrmSkyMap::LockTest() {
 }
 
 void TfrmSkyMap::WriteStatusBars() {
-    sbAnt->setPanelText(0, QStringLiteral("RA:  ") + NumberText(getAntRA()));
-    sbAnt->setPanelText(1, QStringLiteral("DEC: ") + NumberText(getAntDEC()));
-    sbAnt->setPanelText(2, QStringLiteral("AZ:  ") + NumberText(frmMount->Azimuth()));
-    sbAnt->setPanelText(3, QStringLiteral("EL:  ") + NumberText(frmMount->Elevation()));
-    sbAnt->setPanelText(4, QStringLiteral("Hr:  ") + NumberText(getAntHa()));
+    // The number goes with its text, so that a panel too narrow rounds the value itself.
+    auto show = [](widgets::StatusBar* bar, int panel, const char* label, double value) {
+        bar->setPanelText(panel, QString::fromLatin1(label) + NumberText(value), value);
+    };
+    show(sbAnt, 0, "RA:  ", getAntRA());
+    show(sbAnt, 1, "DEC: ", getAntDEC());
+    show(sbAnt, 2, "AZ:  ", frmMount->Azimuth());
+    show(sbAnt, 3, "EL:  ", frmMount->Elevation());
+    show(sbAnt, 4, "Hr:  ", getAntHa());
 
-    sbStar->setPanelText(0, QStringLiteral("RA:  ") + NumberText(FStarRA));
-    sbStar->setPanelText(1, QStringLiteral("DEC: ") + NumberText(FStarDEC));
+    show(sbStar, 0, "RA:  ", FStarRA);
+    show(sbStar, 1, "DEC: ", FStarDEC);
     RaDecToAzEl(FStarRA, FStarDEC, frmMount->Latitude(), frmMount->Longitude(), FStarAz, FStarEl);
-    sbStar->setPanelText(2, QStringLiteral("AZ:  ") + NumberText(getStarAz()));
-    sbStar->setPanelText(3, QStringLiteral("EL:  ") + NumberText(getStarEl()));
-    sbStar->setPanelText(4, QStringLiteral("Hr:  ") + NumberText(RAToHa(FStarRA, frmMount->Longitude())));
+    show(sbStar, 2, "AZ:  ", getStarAz());
+    show(sbStar, 3, "EL:  ", getStarEl());
+    show(sbStar, 4, "Hr:  ", RAToHa(FStarRA, frmMount->Longitude()));
 }
 
 namespace {

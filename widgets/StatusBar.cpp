@@ -1,5 +1,7 @@
 #include "StatusBar.h"
 
+#include <cmath>
+
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -32,8 +34,15 @@ const StatusBar::Panel& StatusBar::panel(int index) const {
 QString StatusBar::panelText(int index) const { return panel(index).text; }
 
 void StatusBar::setPanelText(int index, const QString& text) {
-    if (panel(index).text == text) return;
+    setPanelText(index, text, std::numeric_limits<double>::quiet_NaN());
+}
+
+void StatusBar::setPanelText(int index, const QString& text, double number) {
+    const Panel& p = panel(index);
+    const bool sameNumber = p.number == number || (std::isnan(p.number) && std::isnan(number));
+    if (p.text == text && sameNumber) return;
     panels_[std::size_t(index)].text = text;
+    panels_[std::size_t(index)].number = number;
     update(panelRect(index));
 }
 
@@ -50,6 +59,7 @@ int StatusBar::panelWidth(int index) const { return panelRect(index).width(); }
 
 QString StatusBar::shownText(int index) const {
     const QString& text = panel(index).text;
+    const double number = panel(index).number;
     const QFontMetrics metrics = fontMetrics();
     const int room = qMax(0, panelRect(index).width() - 2 * textIndent);
     if (metrics.horizontalAdvance(text) <= room) return text;
@@ -58,7 +68,8 @@ QString StatusBar::shownText(int index) const {
     static const QRegularExpression leadingZeros(QStringLiteral("E([-+])0+(\\d)")); // of the exponent
     const QRegularExpressionMatch m = scientific.match(text);
     bool isNumber = false;
-    const double value = m.hasMatch() ? QLocale::c().toDouble(m.captured(2), &isNumber) : 0.0;
+    double value = m.hasMatch() ? QLocale::c().toDouble(m.captured(2), &isNumber) : 0.0;
+    if (isNumber && std::isfinite(number)) value = number; // rounded once, from the value itself
     if (isNumber) {
         // The number rounded to fewer digits, its exponent then written short; one that
         // cannot show with its exponent does not show at all.

@@ -194,12 +194,16 @@ TEST_F(SkyMap, StatusBarsAfterARedraw) {
 }
 
 // Values far from 1 in the number panels of both bars, as the redraw writes them: each
-// panel shows its label and the value rounded to the digits that fit, with its exponent.
+// panel shows its label and the value rounded to the digits that fit, with its exponent,
+// rounded once, from the value itself.
 TEST_F(SkyMap, ScientificReadOutsKeepTheirExponent) {
     startProgram();
     const std::pair<widgets::StatusBar*, int> panels[] = {
         {frmSkyMap->sbStar, 0}, {frmSkyMap->sbStar, 1}, {frmSkyMap->sbAnt, 2}, {frmSkyMap->sbAnt, 3}};
-    for (const float value : {9.7e-6f, -1.4e-5f, 3.57e-3f, 1234567.0f, -0.0042f, -45.2f}) {
+    // The second row lies just below a halfway point as a single: rounded once, from the
+    // value, it goes down (1.2E-3), rounded again from the six-digit text, up (1.3E-3).
+    for (const float value : {9.7e-6f, -1.4e-5f, 3.57e-3f, 1234567.0f, -0.0042f, -45.2f,  //
+                              0.00125f, 1.25e-05f, -2.5e-06f}) {
         SCOPED_TRACE(value);
         frmSkyMap->setStarRa(value);
         frmSkyMap->setStarDEC(value);
