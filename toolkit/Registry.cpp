@@ -181,7 +181,12 @@ void Registry::commit() {
             // Replay onto what is saved now, so changes saved by others meanwhile survive.
             // Our copy goes first, so that two copies of a large file are never held at once.
             root_.reset();
-            latest = loadUnderLock();
+            try {
+                FileStamp read;
+                latest = loadHoldingLock(path_, read);
+            } catch (const Unreadable& e) {
+                saveFailed(path_, e.reason);
+            }
             for (const Change& change : pending_) change(*latest);
         }
         // Written a piece at a time, with no copy of the whole text; what would pass the
@@ -201,21 +206,6 @@ void Registry::commit() {
     root_ = std::move(latest);
     pending_.clear();
     loaded_ = {}; // the next save reads the file again
-}
-
-std::shared_ptr<Registry::Tree> Registry::loadUnderLock() const {
-    for (int attempt = 1;; ++attempt) {
-        FileStamp read;
-        try {
-            return load(path_, read);
-        } catch (const Unreadable& e) {
-            saveFailed(path_, e.reason);
-        } catch (const ParseError& e) {
-            if (setAsideIfUnchanged(path_, read, e)) return std::make_shared<Tree>();
-            // Changed by a writer that takes no lock: read it again, but not for ever.
-            if (attempt == 3) saveFailed(path_, "it keeps changing while it is read");
-        }
-    }
 }
 
 bool Registry::valueExists(const std::string& name) const {

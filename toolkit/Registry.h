@@ -161,8 +161,6 @@ private:
     void setValue(Value value);
     const Value* findValue(const std::string& name, bool mustExist) const;
     void commit();
-    // The file as it is now, for a save that holds the lock.
-    std::shared_ptr<Tree> loadUnderLock() const;
 
     std::string path_;
     registry_detail::FileStamp loaded_; // of the file root_ was read from

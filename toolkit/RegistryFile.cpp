@@ -171,30 +171,36 @@ std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp) {
     }
 }
 
-std::shared_ptr<Tree> loadAtStart(const std::string& path, FileStamp& stamp) {
+std::shared_ptr<Tree> loadHoldingLock(const std::string& path, FileStamp& stamp) {
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
         try {
             return load(path, stamp);
-        } catch (const Unreadable& e) {
-            std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
         } catch (const ParseError& e) {
-            const FileStamp read = stamp;
-            try {
-                const SaveLock lock(saveChain(path).back(), path);
-                if (setAsideIfUnchanged(path, read, e)) {
-                    stamp = currentStamp(path); // none there now, as long as we hold the lock
-                    return std::make_shared<Tree>();
-                }
-            } catch (const ERegistryException& failed) {
-                std::cerr << "registry: '" << path << "' is unreadable and was left where it is (" << failed.what()
-                          << "); starting with empty settings\n";
-                break;
+            if (setAsideIfUnchanged(path, stamp, e)) {
+                stamp = currentStamp(path); // none there now, as long as the lock is held
+                return std::make_shared<Tree>();
             }
-            if (attempt < attempts) continue; // another save replaced it meanwhile: read that
-            std::cerr << "registry: '" << path << "' keeps changing while it is read; starting with empty settings\n";
+            // Changed by a writer that takes no lock: read it again, but not for ever.
+            if (attempt == attempts) throw Unreadable{"it keeps changing while it is read"};
         }
-        break;
+    }
+}
+
+std::shared_ptr<Tree> loadAtStart(const std::string& path, FileStamp& stamp) {
+    try {
+        try {
+            return load(path, stamp);
+        } catch (const ParseError&) {
+            // Set aside under the lock only: another save may replace the file meanwhile.
+            const SaveLock lock(saveChain(path).back(), path);
+            return loadHoldingLock(path, stamp);
+        }
+    } catch (const Unreadable& e) {
+        std::cerr << "registry: cannot read '" << path << "' (" << e.reason << "); starting with empty settings\n";
+    } catch (const ERegistryException& failed) {
+        std::cerr << "registry: '" << path << "' is unreadable and was left where it is (" << failed.what()
+                  << "); starting with empty settings\n";
     }
     stamp = {};
     return std::make_shared<Tree>();

@@ -62,6 +62,10 @@ std::shared_ptr<Tree> load(const std::string& path, FileStamp& stamp);
 // lock held. Returns whether it was set aside.
 bool setAsideIfUnchanged(const std::string& path, const FileStamp& read, const ParseError& why);
 
+// Reads the file for a save that holds the lock: a file that cannot be parsed is set
+// aside (and the tree is empty), one that changed meanwhile read again; Unreadable as load.
+std::shared_ptr<Tree> loadHoldingLock(const std::string& path, FileStamp& stamp);
+
 // Reads the file as a Registry starts: a file that cannot be parsed is set aside (under
 // the lock, and read again when it changed meanwhile); one that cannot be read, or not
 // set aside now, reads as empty with an unknown stamp, so that a save reads it again.
