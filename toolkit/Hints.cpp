@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
@@ -82,40 +85,70 @@ HintManager::HintManager() {
 }
 
 void HintManager::watchMenu(QMenuBar* bar) {
-    connect(bar, &QMenuBar::hovered, this, [this, bar](QAction* action) { menuHighlighted(action, bar); });
+    bars_.removeAll(nullptr);
+    bars_.append(bar);
+    connect(bar, &QMenuBar::hovered, this, [this] { updateNow(); });
 }
 
 void HintManager::watchMenu(QMenu* menu) {
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) { menuHighlighted(action, nullptr); });
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        menuActive_ = false;
-        updateNow();
-    });
+    menus_.removeAll(nullptr);
+    menus_.append(menu);
+    connect(menu, &QMenu::hovered, this, [this] { updateNow(); });
+    connect(menu, &QMenu::aboutToHide, this, [this] { updateNow(); });
 }
 
-void HintManager::menuHighlighted(QAction*, QMenuBar* bar) {
-    menuActive_ = true;
-    if (bar) menuBar_ = bar;
-    updateNow();
-}
+namespace {
 
-void HintManager::updateNow() {
-    // A menu speaks only while one of its items is highlighted: in an open menu the item
-    // under the pointer or the keys (none: an empty status), on the bar the item under the
-    // pointer. An item the bar merely keeps for the keys after its menu closed is not drawn
-    // highlighted, and does not speak.
-    if (menuActive_) {
-        if (const auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            const QAction* item = popup->activeAction();
-            setCurrent(item ? statusPart(hintOf(item)) : QString());
-            return;
+// The option a bar paints an item with. QMenuBar offers the call to its subclasses only;
+// a pointer to the member, formed in one, may be used on any bar.
+QStyleOptionMenuItem barItemOption(const QMenuBar* bar, QAction* item) {
+    struct Subclass : QMenuBar {
+        static void init(const QMenuBar* b, QStyleOptionMenuItem* o, const QAction* a) {
+            (b->*&Subclass::initStyleOption)(o, a);
         }
-        const QAction* item = menuBar_ ? menuBar_->activeAction() : nullptr;
-        if (item && pointer_ == menuBar_ && menuBar_->actionAt(menuBar_->mapFromGlobal(pointerAt_)) == item) {
+    };
+    QStyleOptionMenuItem option;
+    Subclass::init(bar, &option, item);
+    option.rect = QRect(QPoint(), bar->actionGeometry(item).size());
+    return option;
+}
+
+QImage barItemLook(const QMenuBar* bar, const QStyleOptionMenuItem& option) {
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    bar->style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, bar);
+    return image;
+}
+
+// Styles differ in when they draw a bar's current item highlighted (Fusion only while
+// the bar is in popup mode, not for the pointer or the keys alone): ask the style by
+// drawing the item as it is and as it looks when not current.
+bool drawnHighlighted(const QMenuBar* bar, QAction* item) {
+    if (!bar->isVisible() || bar->actionGeometry(item).isEmpty()) return false;
+    const QStyleOptionMenuItem option = barItemOption(bar, item);
+    QStyleOptionMenuItem plain = option;
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_Sunken);
+    return plain.state != option.state && barItemLook(bar, option) != barItemLook(bar, plain);
+}
+
+} // namespace
+
+// The status text is the hint of what is drawn highlighted: the open menu's item when it
+// has one, else the bar's item; with neither, the control under the pointer speaks.
+void HintManager::updateNow() {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && menus_.contains(popup)) {
+        if (const QAction* item = popup->activeAction()) {
             setCurrent(statusPart(hintOf(item)));
             return;
         }
-        menuActive_ = false;
+    }
+    for (const QMenuBar* bar : std::as_const(bars_)) {
+        QAction* item = bar ? bar->activeAction() : nullptr;
+        if (item && drawnHighlighted(bar, item)) {
+            setCurrent(statusPart(hintOf(item)));
+            return;
+        }
     }
     setCurrent(statusPart(effectiveHint(pointer_)));
 }
@@ -149,14 +182,11 @@ bool HintManager::eventFilter(QObject* watched, QEvent* event) {
         if (!qobject_cast<QMenu*>(widget)) {
             if (event->type() == QEvent::MouseMove) {
                 const auto* move = static_cast<QMouseEvent*>(event);
-                pointerAt_ = move->globalPosition().toPoint();
-                QWidget* under = QApplication::widgetAt(pointerAt_);
+                QWidget* under = QApplication::widgetAt(move->globalPosition().toPoint());
                 pointer_ = under ? under : widget;
             } else {
                 pointer_ = widget;
             }
-            // Over the bar its highlighted item speaks, as long as it has one.
-            if (!qobject_cast<QMenuBar*>(widget) && !QApplication::activePopupWidget()) menuActive_ = false;
         }
         break;
     case QEvent::Leave:

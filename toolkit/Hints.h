@@ -11,14 +11,16 @@
 // shown only while the application's flag is on, for a control whose effective flag is on,
 // over any window of the program while one of its windows is active.
 //
-// The application's current hint is the status part of the hint under the pointer, in any
-// window of the program, or of the highlighted menu item; it is brought up to date
-// whenever the application becomes idle, and the hint handler runs only when it changes.
+// The application's current hint is the status part of the hint of what is drawn
+// highlighted in the watched menus: the open menu's item when it has one, else the bar's
+// item. With no item drawn highlighted it is that of the control under the pointer, in
+// any window of the program. It is brought up to date whenever the application becomes
+// idle, and the hint handler runs only when it changes.
 
 #include <functional>
 
 #include <QObject>
-#include <QPoint>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -62,7 +64,7 @@ public:
     // The application's hint handler; runs when the current hint changes.
     std::function<void()> onHint;
 
-    // Menus whose highlighted items set the current hint.
+    // Menus whose highlighted items set the current hint (a bar: the items it holds).
     void watchMenu(QMenuBar* bar);
     void watchMenu(QMenu* menu);
 
@@ -77,14 +79,12 @@ protected:
 private:
     HintManager();
     void setCurrent(const QString& hint);
-    void menuHighlighted(QAction* action, QMenuBar* bar);
 
     bool appShowHint_ = true;
     QString current_;
     QPointer<QWidget> pointer_;
-    QPoint pointerAt_; // global, at the last pointer move over the program's windows
-    bool menuActive_ = false;
-    QPointer<QMenuBar> menuBar_; // the bar of the menu last highlighted
+    QList<QPointer<QMenuBar>> bars_;
+    QList<QPointer<QMenu>> menus_;
 };
 
 } // namespace toolkit

@@ -2,7 +2,10 @@
 // simulated clicks and keys, and by the ticks of its two timers.
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QHelpEvent>
 #include <QMenuBar>
@@ -64,6 +67,35 @@ void pointerMove(QWidget* widget, QPoint at) {
 void pointerLeaves(QWidget* window) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(window->windowHandle(), &leave);
+}
+
+// Which items of a menu bar are drawn highlighted, told from how each looked with no item
+// current: their captions, or "none".
+class BarLooks {
+public:
+    explicit BarLooks(QMenuBar* bar) : bar_(bar) {
+        for (QAction* item : bar->actions()) plain_.append(look(item));
+    }
+    std::string highlighted() const {
+        QStringList drawn;
+        const QList<QAction*> items = bar_->actions();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (look(items[i]) != plain_[i]) drawn.append(items[i]->text());
+        return drawn.isEmpty() ? "none" : drawn.join(", ").toStdString();
+    }
+
+private:
+    QImage look(QAction* item) const { return bar_->grab(bar_->actionGeometry(item)).toImage(); }
+    QMenuBar* bar_;
+    QList<QImage> plain_;
+};
+
+// A key as the window system delivers it: to the open menu, else to the focus.
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    if (!target) target = frmClock;
+    QTest::keyClick(target, key, modifiers);
 }
 
 void refreshTick() { frmClock->tmrRefreshTimer(frmClock->tmrRefresh); }
@@ -374,8 +406,9 @@ TEST_F(Program, HintsInEveryWindow) {
     frmClock->mnuHelp->hide();
 }
 
-// The status panel follows the pointer over controls and menu bar items alike, and empties
-// once the pointer has left the program's windows or the bar's items.
+// With no menu open the bar draws no item highlighted (the pointer over an item only makes
+// it current), so no item speaks: the panel follows the control under the pointer, the
+// bar itself having no hint, and empties once the pointer has left the program's windows.
 TEST_F(Program, StatusPanelAfterTheMenuBar) {
     startProgram();
     showWindow(frmClock);
@@ -383,6 +416,9 @@ TEST_F(Program, StatusPanelAfterTheMenuBar) {
     auto& hints = toolkit::HintManager::instance();
     auto panel2 = [] { return frmClock->sbStatus->panelText(2).toStdString(); };
     QMenuBar* bar = frmClock->MainMenu1;
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    const BarLooks looks(bar);
+    QWidget* button = frmClock->btnMount;
     const QPoint onExit = bar->actionGeometry(frmClock->mnuExit).center();
     const QPoint onConfig = bar->actionGeometry(frmClock->mnuConfig->menuAction()).center();
     const QPoint offItems(bar->width() - 5, bar->height() / 2);
@@ -395,32 +431,120 @@ TEST_F(Program, StatusPanelAfterTheMenuBar) {
         const char* status;
     };
     const Case cases[] = {
-        {"button", frmClock->btnMount, frmClock->btnMount->rect().center(), "Set antenna pointing angles"},
-        {"Exit", bar, onExit, "Quit the clock"},
-        {"Config", bar, onConfig, "Set up the running options"},
+        {"button", button, button->rect().center() + QPoint(1, 1), "Set antenna pointing angles"},
+        {"Exit", bar, onExit, ""},
+        {"Config", bar, onConfig, ""},
+        {"the bar's empty end", bar, offItems, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        pointerMove(button, button->rect().center()); // a text in the panel first, to be replaced
+        hints.updateNow();
+        ASSERT_EQ(panel2(), "Set antenna pointing angles");
         pointerMove(c.widget, c.at);
         hints.updateNow();
+        if (c.widget == bar) {
+            ASSERT_EQ(bar->activeAction(), bar->actionAt(c.at)); // the bar took the pointer
+        }
+        EXPECT_EQ(looks.highlighted(), "none");
         EXPECT_EQ(panel2(), c.status);
         pointerLeaves(frmClock);
         hints.updateNow();
         EXPECT_EQ(panel2(), "");
     }
+}
 
-    // From an item to the bar's empty end: the bar itself has no hint.
-    pointerMove(frmClock->btnMount, frmClock->btnMount->rect().center());
-    pointerMove(bar, onExit);
-    hints.updateNow();
-    ASSERT_EQ(panel2(), "Quit the clock");
-    pointerMove(bar, offItems);
-    hints.updateNow();
-    EXPECT_EQ(panel2(), "");
+// The panel shows the hint of what is drawn highlighted: the open menu's item when it has
+// one, else the bar's item. Once nothing is (the bar merely keeping an item for the keys
+// after its menu closed), the control under the pointer speaks again.
+TEST_F(Program, StatusPanelFollowsWhatTheMenuDrawsHighlighted) {
+    startProgram();
+    showWindow(frmClock);
+    frmClock->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+    auto& hints = toolkit::HintManager::instance();
+    QMenuBar* bar = frmClock->MainMenu1;
+    QMenu* config = frmClock->mnuConfig;
+    QWidget* button = frmClock->btnMount;
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    const BarLooks looks(bar);
+    auto onBar = [bar](QAction* item) { return bar->actionGeometry(item).center(); };
+    // While a menu is open it takes the pointer, and hands on what lies outside it.
+    auto pointerTo = [](QWidget* widget, QPoint at) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            QTest::mouseMove(menu->windowHandle(), menu->mapFromGlobal(widget->mapToGlobal(at)));
+        else
+            pointerMove(widget, at);
+    };
+    const QPoint barEnd(bar->width() - 5, bar->height() / 2);
+    const char* const buttonHint = "Set antenna pointing angles";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* drawn; // the bar's items drawn highlighted
+        const char* status;
+    };
+    struct Route {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Route routes[] = {
+        {"by the pointer",
+         {
+             {"Config clicked",
+              [&] {
+                  pointerMove(bar, onBar(config->menuAction()));
+                  QTest::mouseClick(bar, Qt::LeftButton, {}, onBar(config->menuAction()));
+                  if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000))
+                      ADD_FAILURE() << "the Config menu did not open";
+              },
+              "&Config", "Set up the running options"},
+             {"onto Antenna Mount", [&] { pointerTo(config, config->actionGeometry(frmClock->mnuMount).center()); },
+              "&Config", "Bring up the Antenna mount dialog"},
+             {"off the menu, to the bar's empty end", [&] { pointerTo(bar, barEnd); }, "&Config",
+              "Set up the running options"},
+             {"onto Exit", [&] { pointerTo(bar, onBar(frmClock->mnuExit)); }, "&Exit", "Quit the clock"},
+             {"onto Help", [&] { pointerTo(bar, onBar(frmClock->mnuHelp->menuAction())); }, "&Help", ""},
+             {"back onto Config", [&] { pointerTo(bar, onBar(config->menuAction())); }, "&Config",
+              "Set up the running options"},
+             {"Escape", [] { pressKey(Qt::Key_Escape); }, "none", ""},
+             {"onto the button, the bar still keeping Config", [&] { pointerTo(button, button->rect().center()); },
+              "none", buttonHint},
+         }},
+        {"by the keys",
+         {
+             {"Alt+C", [] { pressKey(Qt::Key_C, Qt::AltModifier); }, "&Config", "Bring up the Antenna mount dialog"},
+             {"Left", [] { pressKey(Qt::Key_Left); }, "&Exit", "Quit the clock"},
+             {"Left", [] { pressKey(Qt::Key_Left); }, "&Help", " Where to get help using KOVA Net Clock"},
+             {"Up", [] { pressKey(Qt::Key_Up); }, "&Help", "Turn Hint On or Off"},
+             {"Escape", [] { pressKey(Qt::Key_Escape); }, "none", buttonHint},
+             {"Left, the bar keeping Config for the keys", [] { pressKey(Qt::Key_Left); }, "none", buttonHint},
+             {"Down", [] { pressKey(Qt::Key_Down); }, "&Config", "Bring up the Antenna mount dialog"},
+             {"Escape", [] { pressKey(Qt::Key_Escape); }, "none", buttonHint},
+         }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        pointerTo(button, button->rect().center());
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (bar->activeAction()) QTest::keyClick(bar, Qt::Key_Escape);
+        ASSERT_EQ(bar->activeAction(), nullptr);
+        hints.updateNow();
+        ASSERT_EQ(frmClock->sbStatus->panelText(2).toStdString(), buttonHint);
+        for (const Step& s : r.steps) {
+            SCOPED_TRACE(s.what);
+            s.act();
+            hints.updateNow(); // as at the next idle moment
+            EXPECT_EQ(looks.highlighted(), s.drawn);
+            EXPECT_EQ(frmClock->sbStatus->panelText(2).toStdString(), s.status);
+        }
+    }
 }
 
 // A menu item's status text lasts as long as its highlight, in an open menu as on the bar:
-// with the pointer off the open menu, or the menu closed with Escape, no item speaks.
+// with the pointer off the open menu its bar item speaks again, and once the menu is closed
+// with Escape no item speaks.
 TEST_F(Program, AMenuItemsStatusEndsWithItsHighlight) {
     startProgram();
     showWindow(frmClock);
@@ -445,7 +569,7 @@ TEST_F(Program, AMenuItemsStatusEndsWithItsHighlight) {
     EXPECT_EQ(panel2(), "Bring up the Antenna mount dialog");
     QTest::mouseMove(config->windowHandle(), config->mapFromGlobal(barEnd));
     ASSERT_EQ(config->activeAction(), nullptr);
-    EXPECT_EQ(panel2(), "");
+    EXPECT_EQ(panel2(), "Set up the running options");
     QTest::keyClick(config, Qt::Key_Down);
     EXPECT_EQ(panel2(), "Bring up the Antenna mount dialog");
     QTest::keyClick(config, Qt::Key_Escape);
