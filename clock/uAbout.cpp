@@ -32,7 +32,8 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, const 
 TfrmAbout::TfrmAbout(QWidget* owner) : Form(owner) {}
 
 void TfrmAbout::loadLayout() {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("About box:"));
     setFont(toolkit::layoutFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette pal = palette();
@@ -148,6 +149,6 @@ QString TfrmAbout::ShowVersion() {
     moInfo->endUpdate();
     OKButton->raise();
 
-    show();
+    showRestored();
     return entry("FileVersion");
 }

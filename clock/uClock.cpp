@@ -68,8 +68,8 @@ TfrmClock::~TfrmClock() { toolkit::HintManager::instance().onHint = nullptr; }
 
 void TfrmClock::loadLayout() {
     setCaption(QStringLiteral("KOVA Net Astronomical Clock"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(toolkit::standardFont());
     move(40, 21);
     setInitiallyVisible(true);

@@ -81,7 +81,8 @@ double storedLocation(const widgets::NumericEdit* box, double value) {
 TfrmMount::TfrmMount(QWidget* owner) : Form(owner) {}
 
 void TfrmMount::loadLayout() {
-    setWindowFlag(Qt::Tool);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Mount Pointing Angles"));
     move(720, 332);
     setClientSize(531, 272);

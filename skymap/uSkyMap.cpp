@@ -21,7 +21,8 @@ TfrmSkyMap* frmSkyMap = nullptr;
 TfrmSkyMap::TfrmSkyMap(QWidget* owner) : Form(owner) {}
 
 void TfrmSkyMap::loadLayout() {
-    setWindowFlag(Qt::Tool);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("S K Y   M A P"));
     move(920, 0);
     setClientSize(978, 623);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "Application.h"
 #include "ErrorHandler.h"
@@ -17,8 +18,14 @@ Form::Form(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 bool Form::isMainForm() const { return Application::instance().mainForm() == this; }
 
-void Form::showAndBringToFront() {
+void Form::showRestored() {
+    // Shown by the program, a window comes back from the task bar rather than staying there.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+}
+
+void Form::showAndBringToFront() {
+    showRestored();
     raise();
     activateWindow();
 }
@@ -36,16 +43,13 @@ void Form::create() {
     guarded([this] { fire(onCreate, this); });
 }
 
-void Form::setVisible(bool visible) {
-    if (visible && !isVisible()) {
-        keepOnScreen();
-        placing_ = true;
-    }
-    QWidget::setVisible(visible);
+QMargins Form::frameMargins() const {
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
 }
 
-void Form::keepOnScreen() {
-    const QRect frame(pos(), frameGeometry().size());
+void Form::placeWholeOnScreen() {
+    const QRect frame(requestedAt_, size().grownBy(frameMargins()));
     QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
     if (!screen) screen = QGuiApplication::screenAt(frame.center());
     if (!screen) screen = this->screen();
@@ -56,7 +60,9 @@ void Form::keepOnScreen() {
     };
     const QPoint inside(fit(frame.x(), frame.width(), area.x(), area.width()),
                         fit(frame.y(), frame.height(), area.y(), area.height()));
-    if (inside != frame.topLeft()) move(inside);
+    // Measured from where it was asked to be, not from where it is said to be: while a
+    // window manager frames it, that is for a moment the frame's corner.
+    if (inside != pos()) move(inside);
 }
 
 bool Form::closeHandlerLetsClose() {
@@ -94,19 +100,30 @@ void Form::closeEvent(QCloseEvent* event) {
 
 bool Form::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) guarded([this] { fire(onActivate, this); });
-    // The window's frame is known once it is shown, and under a window manager only when
-    // that has framed it, a moment later: then the window is placed once more.
     if (event->type() == QEvent::Show && !event->spontaneous()) {
-        keepOnScreen();
-        placedFrame_ = frameGeometry().size();
-    } else if (placing_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               frameGeometry().size() != placedFrame_) {
-        placing_ = false;
-        keepOnScreen();
+        requestedAt_ = pos();
+        awaitingExposure_ = true;
+        if (QWindow* window = windowHandle(); window && window != watchedWindow_) {
+            window->installEventFilter(this);
+            watchedWindow_ = window;
+        }
+    } else if (event->type() == QEvent::Move && !event->spontaneous() && awaitingExposure_) {
+        requestedAt_ = pos(); // moved by the program before it was framed
     } else if (event->type() == QEvent::Hide) {
-        placing_ = false;
+        awaitingExposure_ = false;
     }
     return QWidget::event(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    // The frame is known when the window is first exposed: a window manager frames the
+    // window before it maps it (under X11 the frame's extents come before the exposure).
+    if (watched == watchedWindow_ && event->type() == QEvent::Expose && awaitingExposure_ &&
+        watchedWindow_->isExposed()) {
+        awaitingExposure_ = false;
+        placeWholeOnScreen();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool isWindowLoading(const QWidget* widget) {

@@ -11,10 +11,14 @@
 // open) and closing without saving (the program ends all the same).
 //
 // A window that is shown where its layout or the settings put it opens wholly on the
-// screen it opens on: moved by the least distance into the screen's available area (left
-// and top edges first when it is larger than that area), left where it is when it fits.
+// screen it opens on, its frame (title bar and borders) included: moved by the least
+// distance into the screen's available area (left and top edges first when it is larger
+// than that area), left where it is when it fits.
 
+#include <QMargins>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include "Events.h"
 
@@ -33,7 +37,9 @@ public:
     void setTop(int value) { move(x(), value); }
     void setClientSize(int width, int height) { resize(width, height); }
 
-    // Shows the window and brings it in front of the program's other windows.
+    // Shows the window, back from minimised if it was.
+    void showRestored();
+    // Shows it so and brings it in front of the program's other windows.
     void showAndBringToFront();
 
     // Closes the window from program code: the close handler runs first. For a secondary
@@ -58,17 +64,21 @@ protected:
     virtual void loadLayout() = 0;
     void setInitiallyVisible(bool visible) { initiallyVisible_ = visible; }
 
-    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void keepOnScreen();
+    // Fits the window with its frame into its screen's available area, from where it was
+    // asked to be shown.
+    void placeWholeOnScreen();
+    QMargins frameMargins() const;
     // Runs the close handler; false when the window is to stay open.
     bool closeHandlerLetsClose();
 
-    bool placing_ = false; // shown, and not yet framed by a window manager
-    QSize placedFrame_;    // the frame the window was last placed with
+    bool awaitingExposure_ = false; // shown, not yet placed
+    QPoint requestedAt_;            // where it was asked to be shown
+    QPointer<QWindow> watchedWindow_;
     bool loading_ = false;
     bool initiallyVisible_ = false;
 };

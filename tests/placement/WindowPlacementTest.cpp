@@ -1,8 +1,15 @@
-// The windows on a 1920 x 1080 screen at the scale factor the environment sets (the test
-// program runs at 1, 1.5 and 2): every window the operator opens lies wholly on the
-// screen, a position that fits is kept, and one that does not is moved the least.
+// The windows on a 1920 x 1080 screen at the scale factor the environment sets (1, 1.5 and
+// 2), on the offscreen test screen and on an X server under the openbox window manager
+// (tests/support/under-openbox.sh): every window the operator opens lies wholly on the
+// screen with its frame, a position that fits is kept, one that does not is moved the
+// least; a minimised window comes back by the program's own controls; each window asks
+// for the border buttons its layout gives.
 
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -19,30 +26,67 @@ double scaleFactor() {
     return ok ? factor : 1.0;
 }
 
+bool underX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-// Where a window whose frame was at `designed` must open: unchanged when it fits; else
-// against the edge it crossed, or at the left or top edge when it is larger than the area.
-QPoint expectedPosition(const QRect& designed, const QRect& area) {
-    auto axis = [](int at, int size, int first, int room) {
-        if (size >= room) return first;
-        if (at < first) return first;
-        if (at + size > first + room) return first + room - size;
-        return at;
-    };
-    return {axis(designed.x(), designed.width(), area.x(), area.width()),
-            axis(designed.y(), designed.height(), area.y(), area.height())};
+// Where each window's frame opens, worked out by hand. The screen is 1920 x 1080, in the
+// windows' pixels 1280 x 720 at scale 1.5 and 960 x 540 at scale 2. The windows' own sizes
+// are 445 x 306 (clock), 531 x 272 (mount), 997 x 535 (sky map). The offscreen test screen
+// frames a window with 2 screen pixels all round (1 at 1.5 and 2: 449 x 310 or 447 x 308);
+// openbox's default theme with a 20-pixel title bar over 1-pixel borders, 5 at the foot of
+// the sizeable mount window (clock 447 x 327, 447 x 320, 447 x 317 at 1, 1.5, 2).
+struct Corners {
+    const char* platform;
+    double scale;
+    QPoint clock, mount, skyMap, about;
+    QPoint clockFromAfar; // stored at 3000, 2000: the screen's far corner
+};
+const Corners corners[] = {
+    {"offscreen", 1, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}},
+    {"offscreen", 1.5, {100, 100}, {720, 332}, {281, 0}, {440, 187}, {833, 412}},
+    {"offscreen", 2, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}},
+    {"xcb", 1, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}},
+    {"xcb", 1.5, {100, 100}, {720, 332}, {281, 0}, {440, 187}, {833, 400}},
+    {"xcb", 2, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}},
+};
+
+const Corners* expectedCorners() {
+    for (const Corners& c : corners) {
+        if (QGuiApplication::platformName() == QLatin1String(c.platform) && c.scale == scaleFactor()) return &c;
+    }
+    return nullptr;
 }
 
-void expectWhollyOnScreen(QWidget* window, const QPoint& designed) {
+// A window manager moves windows when it gets round to it: wait for the place, then make
+// sure the window stays there once the server has nothing more to say.
+void expectFrameAt(QWidget* window, const QPoint& corner) {
     SCOPED_TRACE(window->windowTitle().toStdString());
+    QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == corner; }, 5000);
+    QTest::qWait(underX11() ? 300 : 0);
     const QRect frame = window->frameGeometry();
-    const QRect area = screenArea();
-    EXPECT_EQ(frame.topLeft(), expectedPosition(QRect(designed, frame.size()), area));
-    if (frame.width() <= area.width() && frame.height() <= area.height()) {
-        EXPECT_TRUE(area.contains(frame));
+    EXPECT_EQ(frame.topLeft(), corner);
+    if (frame.width() <= screenArea().width() && frame.height() <= screenArea().height()) {
+        EXPECT_TRUE(screenArea().contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
+                                                  << frame.width() << "x" << frame.height();
     }
+    EXPECT_GT(frame.height(), window->height()) << "the window has no frame"; // so it was placed with it
 }
+
+void waitForActive(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// A menu item chosen with the pointer, as an operator does.
+void choose(QMenu* menu, QAction* item) {
+    QMenuBar* bar = frmClock->MainMenu1;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+void chooseAbout() { choose(frmClock->mnuHelp, frmClock->mnuAbout); }
 
 } // namespace
 
@@ -52,31 +96,34 @@ protected:
         ProgramFixture::SetUp();
         const double scale = scaleFactor();
         ASSERT_EQ(screenArea().size(), QSize(qRound(1920 / scale), qRound(1080 / scale)))
-            << "not the screen of tests/support/screen-1920x1080.json at scale " << scale;
+            << "not a 1920 x 1080 screen at scale " << scale;
+        expected_ = expectedCorners();
+        ASSERT_NE(expected_, nullptr) << "no corners for " << qPrintable(QGuiApplication::platformName())
+                                      << " at scale " << scale;
     }
+
+    const Corners* expected_ = nullptr;
 };
 
 // At their designed places, opened with the buttons and the Help menu.
-TEST_F(Placement, EveryWindowOpensWhollyOnTheScreen) {
+TEST_F(Placement, EveryWindowOpensWhollyOnTheScreenWithItsFrame) {
     startProgram();
     showWindow(frmClock);
-    frmClock->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
+    waitForActive(frmClock);
     QTest::mouseClick(frmClock->btnMount, Qt::LeftButton);
     QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton);
-    frmClock->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
-    QTest::keyClick(frmClock, Qt::Key_H, Qt::AltModifier);
-    QTest::keyClick(frmClock->mnuHelp, Qt::Key_A);
+    chooseAbout();
     for (QWidget* w : std::initializer_list<QWidget*>{frmClock, frmMount, frmSkyMap, frmAbout})
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->windowTitle().toStdString();
 
-    expectWhollyOnScreen(frmClock, {100, 100}); // the first start's place
-    expectWhollyOnScreen(frmMount, {720, 332});
-    expectWhollyOnScreen(frmSkyMap, {920, 0});
+    expectFrameAt(frmClock, expected_->clock); // the first start's place
+    expectFrameAt(frmMount, expected_->mount);
+    expectFrameAt(frmSkyMap, expected_->skyMap);
+    expectFrameAt(frmAbout, expected_->about);
 }
 
-// A place saved on a larger screen: the clock window opens in the screen's far corner.
+// A place saved on a larger screen: the clock window opens in the screen's far corner,
+// and that is what is saved.
 TEST_F(Placement, ASavedPlaceBeyondTheScreen) {
     {
         toolkit::Registry reg;
@@ -89,13 +136,88 @@ TEST_F(Placement, ASavedPlaceBeyondTheScreen) {
     }
     startProgram();
     showWindow(frmClock);
-    expectWhollyOnScreen(frmClock, {3000, 2000});
-    EXPECT_EQ(frmClock->frameGeometry().bottomRight(), screenArea().bottomRight());
+    expectFrameAt(frmClock, expected_->clockFromAfar);
 
-    // What is saved is where the window is.
-    const QPoint shown = frmClock->pos();
     EXPECT_TRUE(frmClock->close());
     toolkit::Registry reg;
     ASSERT_TRUE(reg.openKey(KOVANetClockKey, false));
-    EXPECT_EQ(QPoint(reg.readInteger("Left"), reg.readInteger("Top")), shown);
+    EXPECT_EQ(QPoint(reg.readInteger("Left"), reg.readInteger("Top")), expected_->clockFromAfar);
+}
+
+// Minimised by the window manager (as its title bar's button does), each window comes back
+// whole and in front by the controls that show it: pressed twice where they toggle (the
+// first press hides the window), once for About, which only shows.
+TEST_F(Placement, AMinimisedWindowComesBackByTheProgramsControls) {
+    startProgram();
+    showWindow(frmClock);
+    struct Route {
+        const char* what;
+        QWidget* (*window)();
+        void (*open)();
+        int presses;
+    };
+    const Route routes[] = {
+        {"Sky Map button", []() -> QWidget* { return frmSkyMap; },
+         [] { QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton); }, 2},
+        {"Config > Sky Map", []() -> QWidget* { return frmSkyMap; }, [] { choose(frmClock->mnuConfig, frmClock->mnuSkyMap); }, 2},
+        {"Mount button", []() -> QWidget* { return frmMount; },
+         [] { QTest::mouseClick(frmClock->btnMount, Qt::LeftButton); }, 2},
+        {"Config > Antenna Mount", []() -> QWidget* { return frmMount; }, [] { choose(frmClock->mnuConfig, frmClock->mnuMount); }, 2},
+        {"Help > About", []() -> QWidget* { return frmAbout; }, [] { chooseAbout(); }, 1},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.what);
+        QWidget* window = r.window();
+        window->hide();
+        // Exposed again only once the window manager has taken the window back, so that it
+        // hears the request to minimise it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle() || !window->windowHandle()->isExposed(); }));
+        r.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
+        if (underX11()) ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 5000));
+
+        for (int i = 0; i < r.presses; ++i) r.open();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }, 5000));
+        if (underX11()) EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+    }
+}
+
+// What each window asks the window manager for (the Motif hints: openbox, for one, offers a
+// minimise button whatever it is told, but keeps maximising to what is asked).
+TEST_F(Placement, EachWindowAsksForTheBorderButtonsOfItsLayout) {
+    if (!underX11()) GTEST_SKIP() << "the hints are an X11 window property";
+    startProgram();
+    showWindow(frmClock);
+    frmMount->show();
+    frmSkyMap->show();
+    frmAbout->show();
+    enum : unsigned { Minimise = 0x08, Maximise = 0x10, Close = 0x20 }; // the hints' function bits
+    const struct {
+        QWidget* window;
+        unsigned buttons;
+    } cases[] = {
+        {frmClock, Minimise | Close},
+        {frmMount, Minimise | Close},
+        {frmSkyMap, Close},
+        {frmAbout, Close},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->windowTitle().toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(c.window->winId()), QStringLiteral("_MOTIF_WM_HINTS")});
+        ASSERT_TRUE(xprop.waitForFinished(10000)) << "xprop (x11-utils) did not run";
+        const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+        // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x26, 0x1e, 0x0, 0x0": flags, functions, ...
+        const QStringList fields = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        ASSERT_GE(fields.size(), 2) << out.toStdString();
+        bool ok = false;
+        const unsigned functions = fields[1].trimmed().toUInt(&ok, 16);
+        ASSERT_TRUE(ok) << out.toStdString();
+        EXPECT_EQ(functions & (Minimise | Maximise | Close), c.buttons) << out.toStdString();
+    }
 }
