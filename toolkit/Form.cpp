@@ -1,5 +1,7 @@
 #include "Form.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,7 +56,11 @@ void Form::placeWholeOnScreen() {
     if (!screen) screen = QGuiApplication::screenAt(frame.center());
     if (!screen) screen = this->screen();
     if (!screen) return;
-    const QRect area = screen->availableGeometry();
+    QRect area = screen->availableGeometry();
+    // At a fractional scale the screen and the frame, whole pixels of the screen, come
+    // rounded to pixels of the window, a pixel off either way: one is kept in hand.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio)) area.adjust(0, 0, -1, -1);
     const auto fit = [](int at, int size, int first, int room) {
         return size >= room ? first : qBound(first, at, first + room - size);
     };

@@ -35,7 +35,9 @@ QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(
 // are 445 x 306 (clock), 531 x 272 (mount), 997 x 535 (sky map). The offscreen test screen
 // frames a window with 2 screen pixels all round (1 at 1.5 and 2: 449 x 310 or 447 x 308);
 // openbox's default theme with a 20-pixel title bar over 1-pixel borders, 5 at the foot of
-// the sizeable mount window (clock 447 x 327, 447 x 320, 447 x 317 at 1, 1.5, 2).
+// the sizeable mount window (clock 447 x 327, 447 x 320, 447 x 317 at 1, 1.5, 2). At 1.5
+// a window against the right or bottom edge keeps one pixel off it: sizes in the windows'
+// pixels are rounded there, and a window whole on the screen must not end a pixel beyond.
 struct Corners {
     const char* platform;
     double scale;
@@ -44,10 +46,10 @@ struct Corners {
 };
 const Corners corners[] = {
     {"offscreen", 1, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}},
-    {"offscreen", 1.5, {100, 100}, {720, 332}, {281, 0}, {440, 187}, {833, 412}},
+    {"offscreen", 1.5, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 411}},
     {"offscreen", 2, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}},
     {"xcb", 1, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}},
-    {"xcb", 1.5, {100, 100}, {720, 332}, {281, 0}, {440, 187}, {833, 400}},
+    {"xcb", 1.5, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 399}},
     {"xcb", 2, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}},
 };
 
