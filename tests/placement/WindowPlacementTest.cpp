@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "ProgramFixture.h"
+#include "QtPrinters.h"
 
 using testing_support::ProgramFixture;
 
