@@ -128,15 +128,7 @@ TEST_F(Placement, EveryWindowOpensWhollyOnTheScreenWithItsFrame) {
 // A place saved on a larger screen: the clock window opens in the screen's far corner,
 // and that is what is saved.
 TEST_F(Placement, ASavedPlaceBeyondTheScreen) {
-    {
-        toolkit::Registry reg;
-        reg.openKey(KOVANetClockKey, true);
-        reg.writeBool("Hints", true);
-        for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
-        reg.writeInteger("Left", 3000);
-        reg.writeInteger("Top", 2000);
-        reg.closeKey();
-    }
+    writeClockKeyOnly(3000, 2000);
     startProgram();
     showWindow(frmClock);
     expectFrameAt(frmClock, expected_->clockFromAfar);

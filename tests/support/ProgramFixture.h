@@ -75,14 +75,15 @@ protected:
     QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
     QString settingsFolder() const { return config_.path() + QStringLiteral("/kova-net"); }
 
-    // A valid clock key and no mount key, as a first run that never closed leaves it.
-    static void writeClockKeyOnly() {
+    // A valid clock key, the window at left, top, and no mount key, as a first run that
+    // never closed leaves it.
+    static void writeClockKeyOnly(int left = 120, int top = 130) {
         toolkit::Registry reg;
         reg.openKey(KOVANetClockKey, true);
         reg.writeBool("Hints", true);
         for (const char* name : {"StarAz", "StarEl", "StarDEC", "StarRA"}) reg.writeFloat(name, 10.0);
-        reg.writeInteger("Left", 120);
-        reg.writeInteger("Top", 130);
+        reg.writeInteger("Left", left);
+        reg.writeInteger("Top", top);
         reg.closeKey();
     }
 
