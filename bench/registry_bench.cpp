@@ -18,7 +18,7 @@
 
 #include <malloc.h>
 
-#include "Registry.h"
+#include "registry/Registry.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 #include "NumLab.h"
 #include "NumericEdit.h"
 #include "NumericSpin.h"
-#include "Registry.h"
+#include "registry/Registry.h"
 #include "SpeedButton.h"
 #include "StatusBar.h"
 #include "Timer.h"

@@ -16,7 +16,7 @@
 #include "NumericEdit.h"
 #include "NumericSpin.h"
 #include "RadioGroup.h"
-#include "Registry.h"
+#include "registry/Registry.h"
 #include "SpinButton.h"
 #include "uKOVACommon.h"
 

@@ -12,7 +12,7 @@
 
 #include "Application.h"
 #include "PinnedClock.h"
-#include "Registry.h"
+#include "registry/Registry.h"
 #include "Screenshot.h"
 #include "TestSupport.h"
 #include "uAbout.h"

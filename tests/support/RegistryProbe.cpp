@@ -21,7 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "Registry.h"
+#include "registry/Registry.h"
 
 namespace {
 

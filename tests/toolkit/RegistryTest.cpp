@@ -25,7 +25,7 @@
 
 #include <QProcess>
 
-#include "Registry.h"
+#include "registry/Registry.h"
 #include "ScopedCLocale.h"
 
 using namespace toolkit;
