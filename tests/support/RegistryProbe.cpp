@@ -2,7 +2,8 @@
 //
 //   registry_probe write <name> <count>
 //       count times: opens the store, creates the key \SOFTWARE\KOVA Net\Writers\<name>-<i>
-//       with a value, and saves; as each window's close does, in a loop.
+//       with a value, and saves; as each window's close does, in a loop. Each save waits
+//       up to a minute for its turn.
 //   registry_probe short-of-memory <bytes>
 //       limits the process's address space to what it uses now and <bytes> more, opens the
 //       store, says whether the clock key was there, writes it and saves.
@@ -13,6 +14,7 @@
 // Prints one line per step; exits 0 when every step went through, 1 after the first error
 // (printed), 77 when the memory limit could not be made (nothing was tried then).
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -36,6 +38,9 @@ long long mappedBytes() {
 }
 
 int writeKeys(const std::string& name, int count) {
+    // What is kept is under test, not how long a save may wait: on a loaded machine the
+    // other writer's fsync alone can take longer than the second the program waits.
+    toolkit::Registry::setLockWait(std::chrono::minutes(1));
     for (int i = 0; i < count; ++i) {
         toolkit::Registry reg;
         reg.openKey("\\SOFTWARE\\KOVA Net\\Writers\\" + name + "-" + std::to_string(i), true);

@@ -20,13 +20,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QProcess>
+#include <QTest>
 
 #include "registry/Registry.h"
 #include "ScopedCLocale.h"
+#include "StorageFaults.h"
 
 using namespace toolkit;
 namespace fs = std::filesystem;
@@ -67,6 +71,30 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
     return files;
 }
 
+// Whether a save is waiting for its turn: saves queue on their folder's lock, which the one
+// that waits holds until the lock file is its own.
+bool aSaveIsWaiting(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// The waits a test makes for another thread or process: far beyond any load, since they
+// end as soon as the condition holds.
+constexpr int kPatienceMs = 60000;
+
+// The name a file set aside now takes first: <file>.bad-<local time to the second>.
+std::string asideStemNow(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return file.string() + ".bad-" + stamp;
+}
+
 struct ProbeRun {
     int exitCode = -1;
     std::string output;
@@ -82,7 +110,7 @@ std::unique_ptr<QProcess> startProbe(const QStringList& arguments) {
 
 ProbeRun finish(QProcess& probe) {
     ProbeRun run;
-    if (probe.waitForFinished(120000) && probe.exitStatus() == QProcess::NormalExit) run.exitCode = probe.exitCode();
+    if (probe.waitForFinished(-1) && probe.exitStatus() == QProcess::NormalExit) run.exitCode = probe.exitCode();
     run.output = probe.readAll().toStdString();
     return run;
 }
@@ -876,9 +904,11 @@ TEST_F(RegistryTest, AFileIsSetAsideOnlyUnderTheLockAndOnlyAsItWasRead) {
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
+    Registry::setLockWait(std::chrono::milliseconds(kPatienceMs)); // what is set aside is under test
     std::optional<bool> readerSawClock;
     std::thread reader([&] { readerSawClock = Registry().keyExists(kClock); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool queued = QTest::qWaitFor([&] { return aSaveIsWaiting(file.parent_path()); }, kPatienceMs);
+    EXPECT_TRUE(queued) << "the reader never came to wait for the lock";
     // The other save ends: its file takes the place of the garbage, then it lets go.
     fs::rename(good, file);
     ::close(held);
@@ -925,7 +955,19 @@ TEST_F(RegistryTest, TheLockFileLocksOutNoOwnerAndIsNamedWhenItCannotBeUsed) {
     };
     const Case cases[] = {
         {"a folder", [&] { fs::create_directory(lockFile); }, "Is a directory"},
-        {"a symbolic link", [&] { fs::create_symlink(dir / "elsewhere", lockFile); }, "Too many levels of symbolic links"},
+        {"a symbolic link", [&] { fs::create_symlink(dir / "elsewhere", lockFile); }, "not a regular file"},
+        {"a link to a file", [&] { fs::create_symlink(file, lockFile); }, "not a regular file"},
+        {"a socket",
+         [&] {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, lockFile.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << lockFile;
+             ::close(s);
+         },
+         "not a regular file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); }, "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1005,4 +1047,220 @@ TEST_F(RegistryTest, WhatARunAsRootMakesInAUsersFolderIsThatUsers) {
         EXPECT_EQ(st.st_uid, user);
         EXPECT_EQ(st.st_gid, group);
     }
+}
+
+// flock keeps no queue of its own: a save that lets go and comes straight back must not
+// pass one that waited meanwhile.
+TEST_F(RegistryTest, ASaveThatWaitsGoesBeforeTheHoldersNextSave) {
+    Registry::setLockWait(std::chrono::milliseconds(kPatienceMs)); // the order is under test
+    Registry().createKey(kClock);
+    Registry holder; // read before the waiter saves
+    holder.openKey(kClock, false);
+    holder.writeInteger("Hints", 1);
+
+    const fs::path lockFile = file.string() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // the holder's save before
+    const std::string waiterKey = "\\SOFTWARE\\KOVA Net\\Waiter";
+    std::string waiterFailed;
+    std::thread waiter([&] {
+        try {
+            Registry().createKey(waiterKey);
+        } catch (const std::exception& e) {
+            waiterFailed = e.what();
+        }
+    });
+    const bool queued = QTest::qWaitFor([&] { return aSaveIsWaiting(file.parent_path()); }, kPatienceMs);
+    ::close(held);     // the holder lets go
+    holder.closeKey(); // and comes straight back
+    waiter.join();
+    ASSERT_TRUE(queued) << "the waiter never came to wait for the lock";
+    EXPECT_EQ(waiterFailed, "");
+    // The holder's save read the file again under the lock: the waiter had saved by then.
+    EXPECT_TRUE(holder.keyExists(waiterKey));
+    Registry after;
+    EXPECT_TRUE(after.keyExists(waiterKey));
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readInteger("Hints") == 1);
+}
+
+// Storage that will not let the file be moved: the operator is told, once per read, what
+// is wrong with the file and why it stays; nothing is read again as if it had changed.
+TEST_F(RegistryTest, AnUnparsableFileThatCannotBeMovedAsideIsNamedWithBothReasons) {
+    writeText(file, "garbage\n");
+    writeText(file.string() + ".lock", ""); // left by an earlier run
+    testing_support::ReadOnlyFolder readOnly(file.parent_path().string());
+    ASSERT_TRUE(readOnly.holds()) << "the folder could not be made read-only";
+
+    ::testing::internal::CaptureStderr();
+    Registry reg;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "registry: cannot use '" + file.string() +
+                        "' (it cannot be read as settings (line 1: no header line) and could not be moved aside "
+                        "(Permission denied)); starting with empty settings\n");
+    EXPECT_FALSE(reg.keyExists(kClock));
+
+    reg.openKey(kClock, true);
+    reg.writeInteger("Hints", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(reg.closeKeyOrDiscard(), "Failed to save the registry file '" + file.string() +
+                                           "': it cannot be read as settings (line 1: no header line) and could "
+                                           "not be moved aside (Permission denied)");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readText(file), "garbage\n");
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file});
+    EXPECT_TRUE(Registry::takeSetAsideFiles().empty());
+}
+
+// A file spoilt after the object read it is set aside by the save that finds it, and the
+// save tells which file went where.
+TEST_F(RegistryTest, AFileSpoiltBeforeASaveIsSetAsideByItAndTold) {
+    Registry::takeSetAsideFiles();
+    Registry reg;
+    reg.openKey(kClock, true);
+    reg.writeInteger("Hints", 1);
+    writeText(file, "garbage\n"); // another hand, meanwhile
+
+    ::testing::internal::CaptureStderr();
+    reg.closeKey();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<fs::path> files = filesIn(file.parent_path());
+    ASSERT_EQ(files.size(), 2u);
+    const fs::path aside = files[0] == file ? files[1] : files[0];
+    EXPECT_EQ(readText(aside), "garbage\n");
+    EXPECT_EQ(said, "registry: '" + file.string() + "' is unreadable (line 1: no header line); moved '" +
+                        file.string() + "' to '" + aside.string() + "'\n");
+    const Registry::SetAsideFile told{file.string(), "line 1: no header line", aside.string()};
+    EXPECT_EQ(Registry::takeSetAsideFiles(), std::vector<Registry::SetAsideFile>{told});
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readInteger("Hints") == 1);
+}
+
+// A linked settings file that cannot be parsed: its target is set aside beside it, the
+// links stay, and the next save writes through them.
+TEST_F(RegistryTest, AnUnparsableLinkedFileIsSetAsideBesideItsTargetAndTheLinkStays) {
+    const fs::path dotfiles = dir / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(file.parent_path());
+    writeText(dotfiles / "kova.reg", "garbage\n");
+    fs::create_symlink("../dotfiles/kova.reg", file);
+    Registry::takeSetAsideFiles();
+    {
+        Registry reg;
+        EXPECT_FALSE(reg.keyExists(kClock));
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+    }
+    ASSERT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), "../dotfiles/kova.reg");
+    const std::vector<fs::path> aside = filesIn(dotfiles);
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside[0], dotfiles / "kova.reg");
+    EXPECT_EQ(aside[1].filename().string().rfind("kova.reg.bad-", 0), 0u) << aside[1];
+    EXPECT_EQ(readText(aside[1]), "garbage\n");
+    EXPECT_NE(readText(dotfiles / "kova.reg").find("\"Hints\"=dword:00000001"), std::string::npos);
+    EXPECT_EQ(filesIn(file.parent_path()), std::vector<fs::path>{file});
+    const Registry::SetAsideFile told{(dotfiles / "kova.reg").string(), "line 1: no header line", aside[1].string()};
+    EXPECT_EQ(Registry::takeSetAsideFiles(), std::vector<Registry::SetAsideFile>{told});
+}
+
+// Files set aside within one second each keep a name of their own; no file already there
+// is ever replaced, and when no name is free the file stays and the failure says why.
+TEST_F(RegistryTest, FilesSetAsideInOneSecondEachKeepTheirOwnName) {
+    fs::create_directories(file.parent_path());
+    // The names follow the clock's second: try again when a second ended under the test.
+    for (bool sameSecond = false; !sameSecond;) {
+        for (const fs::path& f : filesIn(file.parent_path())) fs::remove(f);
+        const std::string stem = asideStemNow(file);
+        writeText(stem, "set aside before");
+        writeText(file, "garbage 1\n");
+        (void)Registry();
+        writeText(file, "garbage 2\n");
+        (void)Registry();
+        sameSecond = asideStemNow(file) == stem;
+        if (!sameSecond) continue;
+        EXPECT_EQ(filesIn(file.parent_path()),
+                  (std::vector<fs::path>{stem, stem + "-2", stem + "-3"})); // no settings file: none saved
+        EXPECT_EQ(readText(stem), "set aside before");
+        EXPECT_EQ(readText(stem + "-2"), "garbage 1\n");
+        EXPECT_EQ(readText(stem + "-3"), "garbage 2\n");
+    }
+    for (bool sameSecond = false; !sameSecond;) {
+        for (const fs::path& f : filesIn(file.parent_path())) fs::remove(f);
+        const std::string stem = asideStemNow(file);
+        writeText(stem, "taken");
+        for (int n = 2; n <= 999; ++n) writeText(stem + "-" + std::to_string(n), "taken");
+        writeText(file, "garbage\n");
+        Registry reg;
+        reg.createKey(kClock);
+        const std::string error = reg.closeKeyOrDiscard();
+        sameSecond = asideStemNow(file) == stem;
+        if (!sameSecond) continue;
+        EXPECT_EQ(error, "Failed to save the registry file '" + file.string() +
+                             "': it cannot be read as settings (line 1: no header line) and could not be moved "
+                             "aside (every name from '" + stem + "' to '" + stem + "-999' is taken)");
+        EXPECT_EQ(readText(file), "garbage\n");
+        EXPECT_EQ(readText(stem), "taken");
+        EXPECT_EQ(readText(stem + "-999"), "taken");
+        EXPECT_EQ(filesIn(file.parent_path()).size(), 1000u);
+    }
+}
+
+// What closeKeyOrDiscard drops stays dropped: a later save of the same object does not
+// write it.
+TEST_F(RegistryTest, ChangesDiscardedAfterAFailedSaveAreNeverWritten) {
+    {
+        Registry reg;
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+    }
+    Registry reg;
+    reg.openKey(kClock, false);
+    reg.writeInteger("Hints", 5);
+    reg.writeInteger("Dropped", 7);
+    // Another save holds the lock past the wait.
+    const fs::path lockFile = file.string() + ".lock";
+    const int held = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Registry::setLockWait(std::chrono::milliseconds(50));
+    EXPECT_NE(reg.closeKeyOrDiscard(), "");
+    ::close(held);
+    Registry::setLockWait(std::chrono::milliseconds(kPatienceMs));
+
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    EXPECT_EQ(reg.readInteger("Hints"), 1); // as saved
+    EXPECT_FALSE(reg.valueExists("Dropped"));
+    reg.writeInteger("Left", 3);
+    reg.closeKey();
+    Registry after;
+    ASSERT_TRUE(after.openKey(kClock, false));
+    EXPECT_EQ(after.readInteger("Hints"), 1);
+    EXPECT_FALSE(after.valueExists("Dropped"));
+    EXPECT_EQ(after.readInteger("Left"), 3);
+}
+
+// A save that cannot read the file again fails, and the object still holds what it read
+// and what it changed.
+TEST_F(RegistryTest, ASaveWhoseReadFailsKeepsTheValuesReadBefore) {
+    {
+        Registry reg;
+        reg.openKey(kClock, true);
+        reg.writeInteger("Hints", 1);
+    }
+    Registry reg;
+    reg.openKey(kClock, false);
+    reg.writeInteger("Left", 3);
+    fs::remove(file);
+    fs::create_directory(file); // the file is no longer one the store reads
+    EXPECT_EQ(errorOf([&] { reg.closeKey(); }),
+              "Failed to save the registry file '" + file.string() + "': Is a directory");
+    ASSERT_TRUE(reg.openKey(kClock, false));
+    EXPECT_EQ(reg.readInteger("Hints"), 1);
+    EXPECT_EQ(reg.readInteger("Left"), 3);
+
+    fs::remove(file); // and the change is still there to save
+    reg.closeKey();
+    Registry after;
+    EXPECT_TRUE(after.openKey(kClock, false) && after.readInteger("Left") == 3);
 }

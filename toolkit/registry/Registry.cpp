@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,9 @@ using namespace registry_detail;
 using Kind = Value::Kind;
 
 namespace {
+
+std::atomic<long long> sizeLimitNow{Registry::maxFileSize};
+std::atomic<long long> lockWaitMs{Registry::defaultLockWait.count()};
 
 // --- the test seam -------------------------------------------------------------------
 
@@ -74,6 +78,12 @@ std::string Registry::filePath() {
     }
     return (base / "kova-net" / "registry.reg").string();
 }
+
+long long Registry::fileSizeLimit() { return sizeLimitNow; }
+void Registry::setFileSizeLimit(long long bytes) { sizeLimitNow = bytes; }
+std::chrono::milliseconds Registry::lockWait() { return std::chrono::milliseconds(lockWaitMs); }
+void Registry::setLockWait(std::chrono::milliseconds wait) { lockWaitMs = wait.count(); }
+std::vector<Registry::SetAsideFile> Registry::takeSetAsideFiles() { return registry_detail::takeSetAsideFiles(); }
 
 void Registry::failWritesOf(std::string valueName) {
     std::lock_guard lock(failuresLock);
@@ -151,14 +161,19 @@ std::string Registry::closeKeyOrDiscard() {
         closeKey();
         return {};
     } catch (const ERegistryException& e) {
+        // Our copy holds the changes: go on with what is saved, so that no later save
+        // writes what was dropped here.
         pending_.clear();
+        root_.reset();
+        root_ = loadAsItIs(path_, loaded_);
         return e.what();
     }
 }
 
 void Registry::commit() {
     std::shared_ptr<Tree> latest;
-    // Whatever happens, the object goes on with a copy that holds its changes.
+    // Whatever happens, the object goes on with a copy that holds its changes: its own, or,
+    // once that was let go for the file's latest content, that content with the changes.
     struct KeepACopy {
         Registry& self;
         std::shared_ptr<Tree>& latest;
@@ -179,11 +194,11 @@ void Registry::commit() {
             latest = root_; // nobody saved since we read: our copy already holds the changes
         } else {
             // Replay onto what is saved now, so changes saved by others meanwhile survive.
-            // Our copy goes first, so that two copies of a large file are never held at once.
-            root_.reset();
+            // Our copy goes once the file's text is in, so that two trees of a large file are
+            // never held at once, and stays when the file cannot be read.
             try {
                 FileStamp read;
-                latest = loadHoldingLock(path_, read);
+                latest = loadForSave(path_, read, [this] { root_.reset(); });
             } catch (const Unreadable& e) {
                 saveFailed(path_, e.reason);
             }

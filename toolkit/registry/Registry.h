@@ -18,22 +18,26 @@
 // as this object read it, its own copy is saved as it is). The file is
 // replaced atomically (temporary file in the same folder, fsync, rename). Saves, in this
 // process or others, take turns on a lock file beside the file (registry.reg.lock), held
-// from that re-read until the rename; one that cannot have it within about a second
-// fails. The lock file is only ever opened for reading, and a new one is readable by all
-// and belongs to the settings file's owner, so no one's run locks another out.
+// from that re-read until the rename; a save that waits goes before the holder's next one,
+// and one that cannot have it within about a second fails. The lock file is only ever
+// opened for reading, and a new one is readable by all and belongs to the settings file's
+// owner, so no one's run locks another out.
 //
-// A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss>, under
-// the lock and only while it is the file that was read (one saved meanwhile is read
-// again), reported on stderr and through takeSetAsideReports(), and the registry reads
-// as empty; so is a key deeper than 512 levels or with a name longer than 255 characters,
-// the Windows registry's limits, which no key made here exceeds either; so is a file
-// larger than the size limit, which is not read at all. A file that cannot be read (no
-// permission, a folder, a FIFO, a device: only regular files are read, through symlinks;
-// or not enough memory to read it) reads as empty too, but a save then fails rather than
-// replace it. A save whose text would pass the size limit fails, and a key name the file
-// cannot hold (a line break) is refused where it would be made: whatever the store
-// writes, it reads back. A save writes to a symlink's target and removes temporary files
-// that killed saves left behind.
+// A file that cannot be parsed is renamed to registry.reg.bad-<yyyymmdd-hhmmss> (-2, -3
+// and on for more in one second; no file there is ever replaced), beside the file a
+// symlink leads to, under the lock and only while it is the file that was read (one saved
+// meanwhile is read again), reported on stderr and through takeSetAsideFiles(), and the
+// registry reads as empty; so is a key deeper than 512 levels or with a name longer than
+// 255 characters, the Windows registry's limits, which no key made here exceeds either;
+// so is a file larger than the size limit, which is not read at all. One that cannot be
+// moved (a folder that cannot be written) stays, and a save then fails naming what is
+// wrong with the file and why it stays. A file that cannot be read (no permission, a
+// folder, a FIFO, a device: only regular files are read, through symlinks; or not enough
+// memory to read it) reads as empty too, but a save then fails rather than replace it,
+// and the object keeps what it read before. A save whose text would pass the size limit
+// fails, and a key name the file cannot hold (a line break) is refused where it would be
+// made: whatever the store writes, it reads back. A save writes to a symlink's target and
+// removes temporary files that killed saves left behind.
 
 #include <chrono>
 #include <functional>
@@ -105,7 +109,8 @@ public:
     // save fails; the changes then stay pending and the file stays as it was).
     void closeKey();
     // Like closeKey, but a failed save drops the pending changes and returns the error's
-    // text instead of raising ("" when the save succeeded or had nothing to save).
+    // text instead of raising ("" when the save succeeded or had nothing to save). The
+    // object then holds what is saved, as a new one would read it.
     std::string closeKeyOrDiscard();
 
     bool valueExists(const std::string& name) const;
@@ -137,9 +142,15 @@ public:
     static std::chrono::milliseconds lockWait();
     static void setLockWait(std::chrono::milliseconds wait);
 
-    // What was set aside since the last call, each as a sentence for the operator: which
-    // file, why, and where it went.
-    static std::vector<std::string> takeSetAsideReports();
+    // A settings file that could not be read as settings and was moved out of the way.
+    struct SetAsideFile {
+        std::string file;    // the file that was read (a symlink's target: the links stay)
+        std::string reason;  // what is wrong with it ("line 1: no header line")
+        std::string movedTo; // where it is now
+        bool operator==(const SetAsideFile&) const = default;
+    };
+    // What was set aside since the last call (the first few).
+    static std::vector<SetAsideFile> takeSetAsideFiles();
 
     // Test seam: from now on every write of a value with this name (any case), in any
     // Registry object of the process, raises "Failed to set data for '<name>'". Lets a
