@@ -365,8 +365,7 @@ void TfrmClock::FormCreate(QObject*) {
     // Storage that cannot be written must not cut the start short: say so and go on.
     if (const std::string error = KOVANetReg->closeKeyOrDiscard(); !error.empty())
         toolkit::reportError(QString::fromStdString(error));
-    for (const std::string& setAside : toolkit::Registry::takeSetAsideReports())
-        toolkit::reportError(QString::fromStdString(setAside));
+    toolkit::reportSetAsideSettings(toolkit::SettingsUse::Start);
 
     lblDayLight->setText(DayLightSavingsInEffect() ? QStringLiteral("Daylight Savings Time")
                                                    : QStringLiteral("Standard Time"));
@@ -404,6 +403,7 @@ void TfrmClock::FormClose(QObject*) {
         KOVANetReg->writeInteger("Left", left());
         KOVANetReg->writeInteger("Top", top());
         KOVANetReg->closeKey();
+        toolkit::reportSetAsideSettings(toolkit::SettingsUse::Save); // spoilt since the start
     } catch (...) {
         tmrRefresh->setEnabled(wasRunning);
         throw;

@@ -314,8 +314,7 @@ void TfrmMount::FormCreate(QObject*) {
     // Storage that cannot be written must not cut the start short: say so and go on.
     if (const std::string error = KOVANetReg->closeKeyOrDiscard(); !error.empty())
         toolkit::reportError(QString::fromStdString(error));
-    for (const std::string& setAside : toolkit::Registry::takeSetAsideReports())
-        toolkit::reportError(QString::fromStdString(setAside));
+    toolkit::reportSetAsideSettings(toolkit::SettingsUse::Start);
 }
 
 void TfrmMount::FormClose(QObject*) {
@@ -336,6 +335,7 @@ void TfrmMount::FormClose(QObject*) {
     KOVANetReg->writeInteger("ZoneWidth", nsZoneWidth->valueAsInt());
     KOVANetReg->writeString("GridSquare", edGridSquare->text().toStdString());
     KOVANetReg->closeKey();
+    toolkit::reportSetAsideSettings(toolkit::SettingsUse::Save); // spoilt since the start
 }
 
 void TfrmMount::btnResetClick(QObject*) {

@@ -11,6 +11,7 @@
 #include "Application.h"
 #include "Events.h"
 #include "MessageBox.h"
+#include "registry/Registry.h"
 
 namespace toolkit {
 namespace {
@@ -91,6 +92,15 @@ void reportError(const QString& text) {
     if (app.starting()) app.holdBackReport(text);
     else if (sink()) sink()(text);
     else showMessageBox(text);
+}
+
+void reportSetAsideSettings(SettingsUse use) {
+    const QString instead = use == SettingsUse::Start ? QStringLiteral("the program starts from its defaults")
+                                                      : QStringLiteral("this run's settings were saved in its place");
+    for (const Registry::SetAsideFile& aside : Registry::takeSetAsideFiles())
+        reportError(QStringLiteral("The settings file '%1' could not be read (%2); it was moved to '%3' and %4.")
+                        .arg(QString::fromStdString(aside.file), QString::fromStdString(aside.reason),
+                             QString::fromStdString(aside.movedTo), instead));
 }
 
 bool askToCloseWithoutSaving(const QString& text) {

@@ -19,6 +19,12 @@ void handleException(std::exception_ptr error);
 // The same for a text.
 void reportError(const QString& text);
 
+// Reports each settings file the store set aside since the last call: which file, why,
+// where it went, and what the program did instead (started from its defaults, or saved
+// this run's settings in its place).
+enum class SettingsUse { Start, Save };
+void reportSetAsideSettings(SettingsUse use);
+
 // Reports why closing the main window failed and lets the operator choose between staying
 // (the default) and closing without saving; true for closing. Where reports go to a sink,
 // the sink has the text and the answer is to stay.

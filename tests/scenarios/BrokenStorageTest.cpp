@@ -15,6 +15,7 @@
 #include "ErrorHandler.h"
 #include "OwnNamespace.h"
 #include "ProgramFixture.h"
+#include "QtPrinters.h"
 #include "StorageFaults.h"
 
 using testing_support::FullFileSystem;
@@ -147,6 +148,17 @@ TEST_F(BrokenStorage, TheProgramStartsFullyTicksAndReportsTheStorageOnce) {
     const Case cases[] = {
         {"read-only folder with a file", true, readOnly, "Permission denied"},
         {"read-only folder without a file", false, readOnly, "Permission denied"},
+        // An earlier run left its lock file; the settings file was spoilt since.
+        {"read-only folder with a file that is no settings", false,
+         [this, readOnly](auto& ro, auto& fs) {
+             QFile spoilt(registryFile());
+             QFile lock(registryFile() + QStringLiteral(".lock"));
+             if (!spoilt.open(QIODevice::WriteOnly) || spoilt.write("garbage\n") != 8 || !lock.open(QIODevice::WriteOnly))
+                 return false;
+             spoilt.close();
+             return readOnly(ro, fs);
+         },
+         "it cannot be read as settings (line 1: no header line) and could not be moved aside (Permission denied)"},
         {"registry.reg a folder", false,
          replaceFile([](const std::string& f) { return ::mkdir(f.c_str(), 0755) == 0; }), "Is a directory"},
         {"registry.reg a symlink loop", false,
@@ -252,4 +264,31 @@ TEST_F(BrokenStorage, ASettingsFileTooLargeToReadIsSetAsideAndTheProgramStartsAn
     EXPECT_LT(QFileInfo(registryFile()).size(), 1000);
     toolkit::Registry reg;
     EXPECT_TRUE(reg.openKey(KOVANetClockKey, false) && reg.readInteger("Left") == 100);
+}
+
+// A settings file spoilt by another hand while the program runs: Exit sets it aside, saves
+// the run's settings in its place and says so.
+TEST_F(BrokenStorage, AFileSpoiltWhileTheProgramRunsIsSetAsideAtExitAndSaid) {
+    startProgram();
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmClock->meLST->text() != QStringLiteral("meLST"); }, 60000));
+    reportedErrors().clear();
+    {
+        QFile spoilt(registryFile());
+        ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
+        ASSERT_EQ(spoilt.write("garbage\n"), 8);
+    }
+    frmClock->mnuExit->trigger();
+    EXPECT_FALSE(frmClock->isVisible()) << "Exit did not end the program";
+
+    const QStringList aside = QDir(folder()).entryList({QStringLiteral("registry.reg.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(folder() + "/" + aside.first()), QByteArray("garbage\n"));
+    ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
+    EXPECT_EQ(reportedErrors().first(),
+              QStringLiteral("The settings file '%1' could not be read (line 1: no header line); it was moved to '%2' "
+                             "and this run's settings were saved in its place.")
+                  .arg(registryFile(), folder() + "/" + aside.first()));
+    toolkit::Registry reg;
+    EXPECT_TRUE(reg.keyExists(KOVANetClockKey));
+    EXPECT_TRUE(reg.keyExists(KOVANetMountKey));
 }
