@@ -12,6 +12,11 @@ namespace toolkit::registry_detail {
 
 using Kind = Value::Kind;
 
+namespace {
+
+constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+
 std::string quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
@@ -54,6 +59,8 @@ void serializeValue(const Value& v, std::string& out) {
     out += '\n';
 }
 
+} // namespace
+
 void serialize(const Tree& tree, const std::function<void(std::string_view)>& out) {
     constexpr std::size_t piece = 64 * 1024; // handed on when this much is gathered
     std::string text = std::string(kHeader) + "\n\n";
@@ -85,11 +92,8 @@ void serialize(const Tree& tree, const std::function<void(std::string_view)>& ou
     if (!text.empty()) out(text);
 }
 
-std::string serialize(const Tree& tree) {
-    std::string all;
-    serialize(tree, [&](std::string_view piece) { all += piece; });
-    return all;
-}
+
+namespace {
 
 std::string_view trimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -146,6 +150,18 @@ bool parseBytes(std::string_view list, std::string& bytes) {
     }
 }
 
+// The lines of a text, one at a time, without their line ends.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+    bool next(std::string_view& line);
+    std::size_t number() const { return number_; }
+
+private:
+    std::string_view rest_;
+    std::size_t number_ = 0;
+};
+
 bool LineReader::next(std::string_view& line) {
     if (rest_.empty()) return false;
     std::size_t end = rest_.find('\n');
@@ -157,7 +173,6 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-namespace {
 
 // The key a key line names, made when missing; the values that follow go into it.
 Key& parseKeyLine(Tree& root, std::string_view line, std::size_t lineNo) {

@@ -20,45 +20,14 @@
 
 namespace toolkit::registry_detail {
 
-inline constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
-inline constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
-
-std::string quote(const std::string& s);
-void serializeValue(const Value& v, std::string& out);
 // The whole text, handed to `out` a piece at a time (about 64 kB each), so that a save
-// needs no copy of it all; the other form gathers it.
+// needs no copy of it all.
 void serialize(const Tree& tree, const std::function<void(std::string_view)>& out);
-std::string serialize(const Tree& tree);
 
 // line 0: about the text as a whole.
 struct ParseError {
     std::size_t line;
     std::string reason;
-};
-
-std::string_view trimRight(std::string_view s);
-std::string_view trimLeft(std::string_view s);
-std::string_view trim(std::string_view s);
-
-// -1 for a character that is no hex digit.
-int hexDigit(char c);
-
-// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
-bool parseQuoted(std::string_view s, std::size_t& pos, std::string& out);
-
-// Comma-separated pairs of hex digits; an empty list is no bytes.
-bool parseBytes(std::string_view list, std::string& bytes);
-
-// The lines of a text, one at a time, without their line ends.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : rest_(text) {}
-    bool next(std::string_view& line);
-    std::size_t number() const { return number_; }
-
-private:
-    std::string_view rest_;
-    std::size_t number_ = 0;
 };
 
 // One pass over the text, no line kept longer than it is looked at: each key line and

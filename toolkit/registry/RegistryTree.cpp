@@ -6,6 +6,14 @@
 
 namespace toolkit::registry_detail {
 
+namespace {
+
+// The Windows registry's own limits; a name's length counts UTF-16 units, as there.
+constexpr std::size_t kMaxKeyDepth = 512;
+constexpr std::size_t kMaxKeyNameLength = 255;
+
+// The UTF-16 units of a UTF-8 text: one per character, two beyond U+FFFF. A byte that
+// starts no well-formed sequence counts as one character of its own.
 std::size_t utf16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size(); ++units) {
@@ -25,11 +33,15 @@ std::size_t utf16Length(std::string_view s) {
     return units;
 }
 
+} // namespace
+
 std::string fold(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = foldChar(c);
     return out;
 }
+
+namespace {
 
 bool equalFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -37,6 +49,8 @@ bool equalFolded(std::string_view a, std::string_view b) {
         if (foldChar(a[i]) != foldChar(b[i])) return false;
     return true;
 }
+
+} // namespace
 
 bool startsWithFolded(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && equalFolded(s.substr(0, prefix.size()), prefix);
@@ -65,16 +79,23 @@ bool isWithin(std::string_view path, std::string_view key) {
     return startsWithFolded(path, key) && (path.size() == key.size() || path[key.size()] == '\\');
 }
 
+namespace {
+
 std::string_view parentOf(std::string_view path) {
     const std::size_t slash = path.rfind('\\');
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
+
+} // namespace
 
 bool keyExistsIn(const Tree& tree, std::string_view path) {
     const auto it = tree.keys.lower_bound(path); // the key itself, else its first subkey
     return it != tree.keys.end() && isWithin(it->first, path);
 }
 
+namespace {
+
+// The length of the leading part of a and b that is the same components (folded).
 std::size_t commonComponents(std::string_view a, std::string_view b) {
     std::size_t common = 0;
     for (std::size_t i = 0;; ++i) {
@@ -88,6 +109,8 @@ std::size_t commonComponents(std::string_view a, std::string_view b) {
         }
     }
 }
+
+} // namespace
 
 Tree::Keys::value_type& ensureKey(Tree& tree, std::string_view path, bool* created) {
     auto it = tree.keys.lower_bound(path);
@@ -138,6 +161,26 @@ std::uint32_t Value::dword() const {
     std::memcpy(&result, bytes.data(), std::min(bytes.size(), sizeof result));
     return result;
 }
+
+// Value names compare case-insensitively (ASCII letters).
+namespace {
+
+struct NameLess {
+    using is_transparent = void;
+    static bool less(std::string_view a, std::string_view b) {
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto x = static_cast<unsigned char>(foldChar(a[i])), y = static_cast<unsigned char>(foldChar(b[i]));
+            if (x != y) return x < y;
+        }
+        return a.size() < b.size();
+    }
+    bool operator()(const Value& a, const Value& b) const { return less(a.name(), b.name()); }
+    bool operator()(const Value& a, std::string_view b) const { return less(a.name(), b); }
+    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name()); }
+};
+
+} // namespace
 
 const Value* lookup(const Key& key, std::string_view name) {
     const auto it = std::lower_bound(key.values.begin(), key.values.end(), name, NameLess{});

@@ -59,22 +59,6 @@ private:
     Kind kind_ = Kind::Other;
 };
 
-// Value names compare case-insensitively (ASCII letters).
-struct NameLess {
-    using is_transparent = void;
-    static bool less(std::string_view a, std::string_view b) {
-        const std::size_t n = std::min(a.size(), b.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto x = static_cast<unsigned char>(foldChar(a[i])), y = static_cast<unsigned char>(foldChar(b[i]));
-            if (x != y) return x < y;
-        }
-        return a.size() < b.size();
-    }
-    bool operator()(const Value& a, const Value& b) const { return less(a.name(), b.name()); }
-    bool operator()(const Value& a, std::string_view b) const { return less(a.name(), b); }
-    bool operator()(std::string_view a, const Value& b) const { return less(a, b.name()); }
-};
-
 // One key's own values, sorted by name: found in log n whatever the names are, and held
 // side by side with no memory of their own beyond the names. A program write inserts in
 // place; a file's values are appended and sorted once the key is read (n log n).
@@ -108,16 +92,7 @@ struct Tree {
     Tree() { keys.emplace(std::string(), std::make_shared<Key>()); }
 };
 
-// The Windows registry's own limits; a name's length counts UTF-16 units, as there.
-inline constexpr std::size_t kMaxKeyDepth = 512;
-inline constexpr std::size_t kMaxKeyNameLength = 255;
-
-// The UTF-16 units of a UTF-8 text: one per character, two beyond U+FFFF. A byte that
-// starts no well-formed sequence counts as one character of its own.
-std::size_t utf16Length(std::string_view s);
-
 std::string fold(std::string_view s);
-bool equalFolded(std::string_view a, std::string_view b);
 bool startsWithFolded(std::string_view s, std::string_view prefix);
 
 // A path's components joined by single backslashes: empty components (doubled or
@@ -127,11 +102,7 @@ std::optional<std::string> normalPath(std::string_view path);
 // Whether `path` is `key` itself or below it (names compared folded).
 bool isWithin(std::string_view path, std::string_view key);
 
-std::string_view parentOf(std::string_view path);
 bool keyExistsIn(const Tree& tree, std::string_view path);
-
-// The length of the leading part of a and b that is the same components (folded).
-std::size_t commonComponents(std::string_view a, std::string_view b);
 
 // The key's entry, made when missing (with the case the path's existing part already has).
 // created tells whether the key did not exist before, not even implied by a subkey.
