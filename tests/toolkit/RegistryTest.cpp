@@ -959,12 +959,12 @@ TEST_F(RegistryTest, TheLockFileLocksOutNoOwnerAndIsNamedWhenItCannotBeUsed) {
         {"a link to a file", [&] { fs::create_symlink(file, lockFile); }, "not a regular file"},
         {"a socket",
          [&] {
-             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
              address.sun_family = AF_UNIX;
              std::strncpy(address.sun_path, lockFile.c_str(), sizeof address.sun_path - 1);
-             ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << lockFile;
-             ::close(s);
+             ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << lockFile;
+             ::close(listener);
          },
          "not a regular file"},
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); }, "not a regular file"},

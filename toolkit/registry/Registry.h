@@ -53,7 +53,7 @@ namespace toolkit {
 namespace registry_detail {
 struct Key;
 struct Tree;
-struct Value;
+class Value;
 // What the file was when it was read, to tell whether anyone has saved since.
 struct FileStamp {
     bool known = false;
