@@ -6,15 +6,15 @@
 
 #include "Colors.h"
 #include "Fonts.h"
+#include "Label.h"
 
 TfrmAbout* frmAbout = nullptr;
 
 namespace {
 
-QLabel* label(QWidget* parent, const QString& caption, int left, int top, const QFont& font, const QColor& colour,
-              const QColor* background) {
-    auto* l = new QLabel(caption, parent);
-    l->move(left, top);
+QLabel* styledLabel(QWidget* parent, const QString& caption, int left, int top, const QFont& font, const QColor& colour,
+                    const QColor* background) {
+    QLabel* l = toolkit::label(parent, caption, left, top);
     l->setFont(font);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
@@ -23,7 +23,7 @@ QLabel* label(QWidget* parent, const QString& caption, int left, int top, const 
         p.setColor(QPalette::Window, *background);
     }
     l->setPalette(p);
-    l->adjustSize(); // a label grows with its text
+    l->adjustSize(); // again, in its own font
     return l;
 }
 
@@ -58,20 +58,22 @@ void TfrmAbout::loadLayout() {
     gradient->setGeometry(2, -88, 265, 240);
 
     const QColor black = toolkit::clBlack, windowText = palette().color(QPalette::WindowText);
-    lblComments = label(pnlAbout, QStringLiteral("lblComments:"), 88, 58, toolkit::layoutFont("MS Sans Serif", 12, true), black, nullptr);
-    lblVersion = label(pnlAbout, QStringLiteral("lblVersion:"), 88, 32, toolkit::layoutFont("MS Sans Serif", 13, true), windowText,
-                       &toolkit::clMoneyGreen);
-    lblProductName = label(pnlAbout, QStringLiteral("lblProductName"), 8, 4, toolkit::layoutFont("Arial", 19), toolkit::clNavy, nullptr);
+    lblComments = styledLabel(pnlAbout, QStringLiteral("lblComments:"), 88, 58, toolkit::layoutFont("MS Sans Serif", 12, true),
+                              black, nullptr);
+    lblVersion = styledLabel(pnlAbout, QStringLiteral("lblVersion:"), 88, 32, toolkit::layoutFont("MS Sans Serif", 13, true),
+                             windowText, &toolkit::clMoneyGreen);
+    lblProductName = styledLabel(pnlAbout, QStringLiteral("lblProductName"), 8, 4, toolkit::layoutFont("Arial", 19),
+                                 toolkit::clNavy, nullptr);
 
     ProgramIcon = new QLabel(pnlAbout);
     ProgramIcon->setGeometry(8, 32, 74, 64);
     ProgramIcon->setScaledContents(true); // stretched, aspect ratio not kept
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/icon.png")));
 
-    lblCompanyName = label(pnlAbout, QStringLiteral("lblCompanyName"), 88, 77, toolkit::layoutFont("Mathematica7Mono", 19, false, true),
-                           windowText, &toolkit::clMoneyGreen);
-    lblEmberlin = label(pnlAbout, QStringLiteral("by: Emberlin"), 148, 102, toolkit::layoutFont("@Arial Unicode MS", 11, true, true),
-                        toolkit::clBlue, nullptr);
+    lblCompanyName = styledLabel(pnlAbout, QStringLiteral("lblCompanyName"), 88, 77,
+                                 toolkit::layoutFont("Mathematica7Mono", 19, false, true), windowText, &toolkit::clMoneyGreen);
+    lblEmberlin = styledLabel(pnlAbout, QStringLiteral("by: Emberlin"), 148, 102,
+                              toolkit::layoutFont("@Arial Unicode MS", 11, true, true), toolkit::clBlue, nullptr);
 
     moInfo = new widgets::Memo(pnlAbout);
     moInfo->setGeometry(1, 123, 265, 147);

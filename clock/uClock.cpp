@@ -12,25 +12,20 @@
 #include "Formatting.h"
 #include "GlyphButton.h"
 #include "Hints.h"
+#include "Label.h"
 #include "MessageBox.h"
 #include "uAbout.h"
 #include "uMount.h"
 #include "uSkyMap.h"
 #include "uTime.h"
 
+using toolkit::label;
 using toolkit::requireFinite;
 using toolkit::toSingle;
 
 TfrmClock* frmClock = nullptr;
 
 namespace {
-
-QLabel* label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
 
 QLineEdit* textBox(QWidget* parent, const QString& text, int left, int top, int width) {
     auto* e = new QLineEdit(text, parent);

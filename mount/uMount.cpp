@@ -15,24 +15,19 @@
 #include "Fonts.h"
 #include "Formatting.h"
 #include "Hints.h"
+#include "Label.h"
 #include "uSkyMap.h"
 #include "uTime.h"
 
 using toolkit::extended;
 using toolkit::toDouble;
+using toolkit::label;
 using toolkit::requireFinite;
 using toolkit::toSingle;
 
 TfrmMount* frmMount = nullptr;
 
 namespace {
-
-QLabel* label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* l = new QLabel(caption, parent);
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
 
 QLabel* boldLabel(QWidget* parent, const QString& caption, int left, int top, const QColor& colour) {
     QLabel* l = label(parent, caption, left, top);
