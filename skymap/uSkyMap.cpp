@@ -9,6 +9,7 @@
 #include "FloatMath.h"
 #include "Fonts.h"
 #include "Hints.h"
+#include "Label.h"
 #include "uMount.h"
 #include "uTime.h"
 
@@ -94,10 +95,8 @@ void TfrmSkyMap::loadLayout() {
     for (const char* t : {"RA:", "DEC:", "Az:", "El:"}) sbStar->addPanel(QString::fromLatin1(t), 70);
     sbStar->addPanel(QStringLiteral("Hr:"), 50);
     toolkit::setHint(sbStar, QStringLiteral("Star|Current Star position"));
-    lblAnt = new QLabel(QStringLiteral("Ant Pos (Left Clk)"), pnlStatusBars);
-    lblAnt->move(8, 8);
-    lblStar = new QLabel(QStringLiteral("Star Pos (Right Clk)"), pnlStatusBars);
-    lblStar->move(496, 8);
+    lblAnt = toolkit::label(pnlStatusBars, QStringLiteral("Ant Pos (Left Clk)"), 8, 8);
+    lblStar = toolkit::label(pnlStatusBars, QStringLiteral("Star Pos (Right Clk)"), 496, 8);
 
     ledLocked = new widgets::Led(pnlVertScroll);
     ledLocked->setGeometry(4, 200, 26, 33);
