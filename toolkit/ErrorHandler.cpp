@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "Application.h"
@@ -19,6 +20,21 @@ namespace {
 ExceptionSink& sink() {
     static ExceptionSink s;
     return s;
+}
+
+ReportBoxes& reportBoxes() {
+    static ReportBoxes b;
+    return b;
+}
+
+void execReportBox(const QString& text) {
+    if (reportBoxes().report) reportBoxes().report(text);
+    else execMessageBox(text);
+}
+
+bool execCloseChoiceBox(const QString& text) {
+    if (reportBoxes().closeChoice) return reportBoxes().closeChoice(text);
+    return execCloseWithoutSavingBox(text);
 }
 
 // A box is modal, and its own message loop goes on delivering ticks. So that a tick that
@@ -41,8 +57,17 @@ struct Boxes {
 
     // Shows `first` through `showFirst` and then, one box at a time, whatever came to wait
     // meanwhile; returns what `showFirst` returned. When that is true (the program ends),
-    // the waiting texts go to the error stream instead.
+    // the waiting texts go to the error stream instead. A box that throws ends the turn:
+    // the exception goes on, what still waits goes to the error stream.
     bool showInTurn(const QString& first, const std::function<bool()>& showFirst) {
+        // Else a box that throws would leave one counted as open, and no report after it
+        // would ever have a box.
+        const auto closed = qScopeGuard([this] {
+            for (const QString& text : std::as_const(waiting)) toErrorStream(text);
+            waiting.clear();
+            shown.clear();
+            showing = false;
+        });
         showing = true;
         shown.append(first);
         const bool ending = showFirst();
@@ -53,10 +78,8 @@ struct Boxes {
                 continue;
             }
             shown.append(next);
-            execMessageBox(next);
+            execReportBox(next);
         }
-        shown.clear();
-        showing = false;
         return ending;
     }
 };
@@ -70,7 +93,7 @@ void showMessageBox(const QString& text) {
     Boxes& b = boxes();
     if (!qApp) b.toErrorStream(text);
     else if (b.showing) b.wait(text);
-    else b.showInTurn(text, [&] { execMessageBox(text); return false; });
+    else b.showInTurn(text, [&] { execReportBox(text); return false; });
 }
 
 } // namespace
@@ -110,11 +133,13 @@ bool askToCloseWithoutSaving(const QString& text) {
     else if (sink()) sink()(text);
     else if (!qApp) b.toErrorStream(text);
     else if (b.showing) b.wait(text); // a box is open already: the operator closes again later
-    else return b.showInTurn(text, [&] { return execCloseWithoutSavingBox(text); });
+    else return b.showInTurn(text, [&] { return execCloseChoiceBox(text); });
     return false;
 }
 
 ExceptionSink setExceptionSink(ExceptionSink s) { return std::exchange(sink(), std::move(s)); }
+
+ReportBoxes setReportBoxes(ReportBoxes b) { return std::exchange(reportBoxes(), std::move(b)); }
 
 bool guarded(const std::function<void()>& work) {
     try {

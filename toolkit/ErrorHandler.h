@@ -15,6 +15,7 @@ QString exceptionText(std::exception_ptr error);
 
 // Reports the exception through the current sink (by default the modal message box).
 // During the program start the report is held back until the message loop runs.
+// A box that cannot be shown throws on to the caller; the next report has its box.
 void handleException(std::exception_ptr error);
 // The same for a text.
 void reportError(const QString& text);
@@ -34,5 +35,14 @@ bool askToCloseWithoutSaving(const QString& text);
 // an empty function restores the message box. Returns the previous sink.
 using ExceptionSink = std::function<void(const QString& text)>;
 ExceptionSink setExceptionSink(ExceptionSink sink);
+
+// The modal boxes the handler opens when there is no sink: by default execMessageBox and
+// execCloseWithoutSavingBox, for which an empty function stands. Tests replace one to make
+// it fail. Returns the previous ones.
+struct ReportBoxes {
+    std::function<void(const QString& text)> report;
+    std::function<bool(const QString& text)> closeChoice;
+};
+ReportBoxes setReportBoxes(ReportBoxes boxes);
 
 } // namespace toolkit

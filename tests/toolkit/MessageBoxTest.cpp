@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -133,6 +135,47 @@ TEST(DefaultErrorHandler, AFailedCloseAsksToStayOrCloseWithoutSaving) {
     EXPECT_FALSE(askToCloseWithoutSaving(failure));
     setExceptionSink(previous);
     EXPECT_EQ(sunk, QStringList{failure});
+}
+
+// A box that fails to open throws on to the caller and leaves none counted as open, so the
+// next report has its box, and what came meanwhile has one after it: whether the report's
+// box, the close choice or a box that waited is the one that fails.
+TEST(DefaultErrorHandler, AfterABoxFailsTheNextReportHasItsBox) {
+    struct Case {
+        const char* what;
+        bool closeChoice; // the failing round reports through the close choice
+        int failingBox;   // which box of the round fails: 1 the first, 2 the one that waited
+    };
+    const Case cases[] = {
+        {"the report's box", false, 1},
+        {"the close choice", true, 1},
+        {"a box that waited", false, 2},
+    };
+    const QString failure = QStringLiteral("Failed to set data for 'StarDEC'");
+    const QStringList meanwhile = {QStringLiteral("Floating point overflow"), QStringLiteral("Invalid floating point operation")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::MessageBoxes boxes([&](const QString& text) {
+            if (text != failure) return;
+            for (const QString& m : meanwhile) reportError(m); // ticks that fail under the box
+        });
+        int opened = 0;
+        auto failOnce = [&] {
+            if (++opened == c.failingBox) throw std::runtime_error("no box");
+        };
+        ReportBoxes failing;
+        failing.report = [&](const QString& text) { failOnce(); execMessageBox(text); };
+        failing.closeChoice = [&](const QString& text) { failOnce(); return execCloseWithoutSavingBox(text); };
+        const ReportBoxes previous = setReportBoxes(failing);
+        if (c.closeChoice) EXPECT_THROW(askToCloseWithoutSaving(failure), std::runtime_error);
+        else EXPECT_THROW(reportError(failure), std::runtime_error);
+        setReportBoxes(previous);
+
+        boxes.texts.clear();
+        reportError(failure);
+        EXPECT_EQ(boxes.texts, QStringList{failure} + meanwhile);
+        EXPECT_EQ(boxes.mostAtOnce, 1);
+    }
 }
 
 // No box is wider than its screen: a quoted value too long for it is shortened in the
