@@ -4,6 +4,10 @@
 // tmpfs, and nothing it mounts is seen outside. The child is this test program, started
 // afresh with only this test selected; its own result file says whether the test ran
 // and passed.
+//
+// Only a namespace refused is no test: a child that ran and crashed, hung or ended without
+// its result has failed. A marker file that the child writes inside the namespace, before
+// the test program starts, tells the two apart, whatever language unshare speaks.
 
 #include <cstdlib>
 #include <string>
@@ -29,7 +33,7 @@ inline bool insideOwnNamespace() { return std::getenv(ownNamespaceVariable) != n
 struct NamespaceRun {
     bool started = false; // false: this system gives no namespace; `output` says why
     bool passed = false;  // the test ran in the child and passed
-    std::string output;   // what the child printed, or why there was no child
+    std::string output;   // how the child ended and what it printed, or why there was no child
 };
 
 inline NamespaceRun rerunInOwnNamespace(int timeoutMs = 120000) {
@@ -43,6 +47,7 @@ inline NamespaceRun rerunInOwnNamespace(int timeoutMs = 120000) {
         return run;
     }
     const QString resultFile = results.filePath(QStringLiteral("result.json"));
+    const QString marker = results.filePath(QStringLiteral("in-namespace"));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,27 +56,47 @@ inline NamespaceRun rerunInOwnNamespace(int timeoutMs = 120000) {
     env.remove(QStringLiteral("GTEST_FILTER"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(unshare, {QStringLiteral("-Urm"), QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+    // unshare runs the shell only once the namespace is there; the test program starts
+    // only once the marker is written.
+    child.start(unshare, {QStringLiteral("-Urm"), QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                          QStringLiteral(": > \"$0\" && exec \"$@\""), marker, QCoreApplication::applicationFilePath(),
                           QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_output=json:") + resultFile});
-    if (!child.waitForFinished(timeoutMs)) {
-        child.kill();
-        child.waitForFinished();
-        run.started = true;
-        run.output = "no end within " + std::to_string(timeoutMs / 1000) + " s:\n" + child.readAll().toStdString();
+    if (!child.waitForStarted()) {
+        run.output = "unshare did not start: " + child.errorString().toStdString();
         return run;
     }
-    run.output = child.readAll().toStdString();
+    const bool ended = child.waitForFinished(timeoutMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const std::string printed = child.readAll().toStdString();
+    if (!ended) { // a hang is no refusal
+        run.started = true;
+        run.output = "no end within " + std::to_string(timeoutMs / 1000) + " s:\n" + printed;
+        return run;
+    }
+    if (!QFile::exists(marker)) {
+        run.output = printed; // unshare's own reason
+        return run;
+    }
+    run.started = true;
+    const bool crashed = child.exitStatus() == QProcess::CrashExit;
+    const std::string end = crashed ? std::string("crashed") : "exited with " + std::to_string(child.exitCode());
 
     QFile file(resultFile);
-    if (!file.open(QIODevice::ReadOnly)) return run; // unshare itself failed: no namespace here
-    run.started = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        run.output = "the child " + end + " and wrote no result:\n" + printed;
+        return run;
+    }
     const QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
     const QJsonArray suites = all.value(QStringLiteral("testsuites")).toArray();
     const QJsonArray tests = suites.isEmpty() ? QJsonArray() : suites[0].toObject().value(QStringLiteral("testsuite")).toArray();
     const QJsonObject result = tests.size() == 1 ? tests[0].toObject() : QJsonObject();
-    run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+    run.passed = !crashed && child.exitCode() == 0 &&
                  result.value(QStringLiteral("result")).toString() == QStringLiteral("COMPLETED") &&
                  !result.contains(QStringLiteral("failures"));
+    run.output = "the child " + end + ":\n" + printed;
     return run;
 }
 
