@@ -4,6 +4,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -69,6 +71,33 @@ protected:
         edit->setValueAsInt(12);
         edit->setValue(32.569866);
     }
+};
+
+// The pixel columns in which two grabs of one size differ inside `area` (given in the
+// widgets' own units).
+QList<int> columnsDiffering(const QImage& a, const QImage& b, const QRect& area) {
+    const qreal ratio = a.devicePixelRatio();
+    const QRect pixels = QRect(QPoint(qCeil(area.left() * ratio), qCeil(area.top() * ratio)),
+                               QPoint(qFloor((area.right() + 1) * ratio) - 1, qFloor((area.bottom() + 1) * ratio) - 1)) &
+                         a.rect() & b.rect();
+    QList<int> columns;
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                columns << x;
+                break;
+            }
+    return columns;
+}
+
+// A caret that does not blink while the object lives, so that every grab has it.
+class SteadyCaret {
+public:
+    SteadyCaret() { QApplication::setCursorFlashTime(0); }
+    ~SteadyCaret() { QApplication::setCursorFlashTime(saved_); }
+
+private:
+    int saved_ = QApplication::cursorFlashTime();
 };
 
 } // namespace
@@ -420,4 +449,56 @@ TEST_F(NumericEditTest, ANumberTooWideForItsBoxShowsItsStartAndAMark) {
     const QImage drawn = edit.grab().toImage();
     EXPECT_EQ(drawn, start.grab().toImage());
     EXPECT_NE(drawn, whole.grab().toImage());
+}
+
+// Being typed in, a box too narrow for its number is the line edit's own view: the end
+// being typed and the caret after it, never the start and the mark; once the focus moves
+// on, the start and the mark are back.
+TEST_F(NumericEditTest, ANumberTooWideBeingTypedShowsItsEndAndItsCaret) {
+    const SteadyCaret steady;
+    QWidget window;
+    NumericEdit edit(&window);
+    edit.setGeometry(0, 0, 65, 21); // the clock window's Lon box
+    edit.setFormatStr(QStringLiteral("#0.0#"));
+    QLineEdit next(&window); // where Tab moves the focus
+    next.setGeometry(0, 30, 65, 21);
+    QLineEdit end(&window), start(&window); // the views to compare with, never focused
+    for (QLineEdit* view : {&end, &start}) {
+        view->setGeometry(0, view == &end ? 60 : 90, 65, 21);
+        view->setFocusPolicy(Qt::NoFocus);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit.setFocus();
+    ASSERT_TRUE(edit.hasFocus());
+
+    const QString typed = QStringLiteral("-1171490099.25");
+    typeText(edit, typed);
+    ASSERT_EQ(edit.text(), typed);
+    ASSERT_NE(edit.shownText(), typed) << "the number fits the box";
+    EXPECT_EQ(edit.cursorPosition(), typed.size());
+
+    end.setText(typed);
+    end.setCursorPosition(typed.size()); // the line edit's own view of the end
+    start.setText(edit.shownText());
+    start.setCursorPosition(0);
+    const QImage drawn = edit.grab().toImage();
+    // Within the frame, which shows the focus: the end as a line edit shows it, but for
+    // one narrow band, the caret, where the box's paint left it.
+    const QRect inside = edit.rect().adjusted(3, 3, -3, -3);
+    const QList<int> band = columnsDiffering(drawn, end.grab().toImage(), inside);
+    const QRect caret = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const qreal ratio = drawn.devicePixelRatio();
+    ASSERT_FALSE(band.isEmpty()) << "no caret";
+    EXPECT_LE(band.back() - band.front() + 1, qCeil(2 * ratio)) << "columns " << band.front() << " to " << band.back();
+    EXPECT_GE(band.front(), qFloor(caret.left() * ratio)) << "caret from " << caret.left();
+    EXPECT_LE(band.back(), qCeil((caret.right() + 1) * ratio)) << "caret to " << caret.right();
+    EXPECT_TRUE(inside.contains(caret.center())) << "the caret outside the box, at " << caret.center().x();
+    EXPECT_GT(columnsDiffering(drawn, start.grab().toImage(), inside).size(), band.size()) << "the start and the mark";
+
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    ASSERT_TRUE(next.hasFocus());
+    EXPECT_EQ(edit.text(), typed);
+    EXPECT_EQ(edit.grab().toImage(), start.grab().toImage());
 }
