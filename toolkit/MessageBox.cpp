@@ -38,7 +38,13 @@ int roomOnScreen() {
 // and end kept, until it fits or no quoted value is worth shortening.
 QString shortenQuoted(QString line, const QFontMetrics& metrics, int room) {
     constexpr qsizetype kept = 12; // at each end, at least
-    static const QRegularExpression quoted(QStringLiteral("'[^'\n]*'"));
+    // A value runs from a quote that opens it (at the line's start, after a space or a
+    // bracket) to the last quote that can close it (at the line's end, before a space or
+    // punctuation) ahead of the next opening one: an apostrophe inside, as in 12'30 or
+    // O'Neill, is part of the value, not its end.
+    static const QRegularExpression quoted(QStringLiteral("(?<![^\\s(\\[])'"            // opens
+                                                          "(?:(?!(?<=[\\s(\\[])')[^\n])*" // no other opening
+                                                          "'(?![^\\s.,;:!?)\\]])"));      // closes
     while (metrics.horizontalAdvance(line) > room) {
         QRegularExpressionMatch longest;
         for (auto it = quoted.globalMatch(line); it.hasNext();) {

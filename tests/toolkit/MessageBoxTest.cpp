@@ -179,11 +179,14 @@ TEST(DefaultErrorHandler, AfterABoxFailsTheNextReportHasItsBox) {
 }
 
 // No box is wider than its screen: a quoted value too long for it is shortened in the
-// middle, its start and end kept, and a line still too long wraps at its spaces.
+// middle, its start and end kept around a mark, and a line still too long wraps at its
+// spaces. An apostrophe inside a value leaves it a value like any other.
 TEST(MessageBox, NoBoxIsWiderThanItsScreen) {
     const QString digits = QString(QStringLiteral("1234567890")).repeated(30); // 300 digits
     const QString refusal = "'" + digits + "' is out of range: enter a value from -2147483648 to 2147483647";
     const QString words = QStringLiteral("help ").repeated(600).trimmed(); // one line of 3000 characters
+    const QString mark(QChar(0x2026));
+    const QString folder = "/home/o'neill/" + digits;
     struct Case {
         const char* what;
         QString text;
@@ -191,7 +194,17 @@ TEST(MessageBox, NoBoxIsWiderThanItsScreen) {
     };
     const Case cases[] = {
         {"a refusal of 300 digits", refusal,
-         {"'1234567890", "1234567890' is out of range: enter a value from -2147483648 to 2147483647"}},
+         {"'1234567890", mark, "1234567890' is out of range: enter a value from -2147483648 to 2147483647"}},
+        {"a value with an apostrophe", "'12'" + digits + "' is not a valid number",
+         {"'12'1234567890", mark, "1234567890' is not a valid number"}},
+        {"a value with several apostrophes", "'1'" + digits + "'2'" + digits + "'3' is not a valid number",
+         {"'1'1234567890", mark, "1234567890'3' is not a valid number"}},
+        {"two values, each with an apostrophe",
+         "The settings file '" + folder + "/registry.reg' could not be read (larger than 64 MB); it was moved to '" +
+             folder + "/registry.reg.bad-1' and the program starts from its defaults.",
+         {"The settings file '/home/o'neil", mark,
+          "registry.reg' could not be read (larger than 64 MB); it was moved to '/home/o'neil",
+          "ry.reg.bad-1' and the program starts from its defaults."}},
         {"a line of words", words, {"help help"}},
         {"the help message",
          "http://www.example.org/html/KOVANet/Engineering/Clock/clock.htm for online help.\r\n"
@@ -209,10 +222,13 @@ TEST(MessageBox, NoBoxIsWiderThanItsScreen) {
             screenWidth = box->screen()->availableGeometry().width();
             auto* label = box->findChild<QLabel*>(QStringLiteral("messageText"));
             shown = label->text();
-            // What the label cannot show: a line wider than it is wide.
+            // What the label cannot show: a line wider than it is wide, or where it wraps at
+            // spaces, a word.
             missing = 0;
-            for (const QString& line : label->wordWrap() ? QStringList{} : shown.split(u'\n'))
-                missing = std::max(missing, label->fontMetrics().horizontalAdvance(line) - label->contentsRect().width());
+            for (const QString& line : shown.split(u'\n'))
+                for (const QString& part : label->wordWrap() ? line.split(u' ') : QStringList{line})
+                    missing =
+                        std::max(missing, label->fontMetrics().horizontalAdvance(part) - label->contentsRect().width());
             QTest::mouseClick(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         execMessageBox(c.text);
