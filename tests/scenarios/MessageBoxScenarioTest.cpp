@@ -20,6 +20,7 @@
 #include "ProgramFixture.h"
 #include "QtPrinters.h"
 #include "ScopedTimeZone.h"
+#include "Screenshot.h"
 #include "Typing.h"
 #include "uTime.h"
 
@@ -421,4 +422,43 @@ TEST_F(UnderABox, AMenuLeavesAHalfTypedNumberAlone) {
         EXPECT_EQ(boxes.texts, QStringList{"'-' is not a valid number"});
         EXPECT_EQ(frmClock->nsStarEl->value(), el);
     }
+}
+
+// A value typed with an apostrophe, refused in a box that fits the screen: the value whole
+// or its start and end around a mark, its closing quote and the rest of the message kept,
+// nothing cut at the box's edge. Run on the small screen too, where it must be shortened.
+TEST_F(UnderABox, ARefusedValueWithAnApostropheKeepsItsQuotesInABoxThatFits) {
+    startProgram();
+    showWindow(frmMount);
+    const QString typed = "12'" + QStringLiteral("1234567890").repeated(10);
+    const QString message = "'" + typed + "' is not a valid number";
+    QString shown;
+    int missing = -1, boxWidth = 0, screenWidth = 0;
+    MessageBoxes boxes;
+    boxes.answer = [&](QDialog* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("messageText"));
+        shown = label->text();
+        boxWidth = box->frameGeometry().width();
+        screenWidth = box->screen()->availableGeometry().width();
+        // What the label cannot show: a line wider than it, or where it wraps, a word.
+        missing = 0;
+        for (const QString& line : shown.split(u'\n'))
+            for (const QString& part : label->wordWrap() ? line.split(u' ') : QStringList{line})
+                missing = std::max(missing, label->fontMetrics().horizontalAdvance(part) - label->contentsRect().width());
+        const QSize screen = box->screen()->size();
+        testing_support::saveScreenshotAs(*box, QStringLiteral("message-apostrophe-%1x%2-x%3")
+                                                    .arg(screen.width() * box->devicePixelRatio())
+                                                    .arg(screen.height() * box->devicePixelRatio())
+                                                    .arg(box->devicePixelRatio()));
+        QTest::mouseClick(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    typeInto(frmMount->nsZoneWidth, typed);
+
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(shown == message || shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("'12'123456789"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("901234567890' is not a valid number"))) << shown.toStdString();
+    EXPECT_LE(missing, 0) << shown.toStdString();
+    EXPECT_LE(boxWidth, screenWidth);
+    EXPECT_EQ(frmMount->nsZoneWidth->text(), QStringLiteral("10"));
 }
