@@ -78,8 +78,8 @@ QString StatusBar::shownText(int index) const {
             const QString rounded = QLocale::c().toString(value, 'E', decimals);
             QString shortExponent = rounded;
             shortExponent.replace(leadingZeros, QStringLiteral("E\\1\\2"));
-            for (const QString& number : {rounded, shortExponent}) {
-                const QString shortened = label + u' ' + number;
+            for (const QString& written : {rounded, shortExponent}) {
+                const QString shortened = label + u' ' + written;
                 if (metrics.horizontalAdvance(shortened) <= room) return shortened;
             }
         }

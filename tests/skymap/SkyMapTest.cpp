@@ -696,10 +696,10 @@ Pixels markPixels(int x, int y, std::initializer_list<std::pair<int, int>> direc
 // from every overlay, every exact pixel white, every path point with a white pixel by it.
 void expectPictureShows(const std::vector<Overlay>& overlays) {
     const toolkit::Picture& img = frmSkyMap->imgSkyMap->picture();
-    std::vector<char> white(942 * 485, 0), allowed(942 * 485, 0);
+    std::vector<char> whiteAt(942 * 485, 0), allowed(942 * 485, 0);
     for (int y = 0; y < 485; ++y)
-        for (int x = 0; x < 942; ++x) white[y * 942 + x] = img.pixel(x, y) == QColor(255, 255, 255);
-    auto isWhite = [&](int x, int y) { return x >= 0 && x < 942 && y >= 0 && y < 485 && white[y * 942 + x]; };
+        for (int x = 0; x < 942; ++x) whiteAt[y * 942 + x] = img.pixel(x, y) == QColor(255, 255, 255);
+    auto isWhite = [&](int x, int y) { return x >= 0 && x < 942 && y >= 0 && y < 485 && whiteAt[y * 942 + x]; };
     // The pixels within one pixel of p on either axis.
     auto around = [](QPointF p, auto&& f) {
         for (int y = int(std::ceil(p.y() - 1)); y <= int(std::floor(p.y() + 1)); ++y)
@@ -716,7 +716,7 @@ void expectPictureShows(const std::vector<Overlay>& overlays) {
     int stray = 0;
     for (int y = 0; y < 485; ++y)
         for (int x = 0; x < 942; ++x)
-            if (white[y * 942 + x] && !allowed[y * 942 + x] && ++stray <= 5)
+            if (whiteAt[y * 942 + x] && !allowed[y * 942 + x] && ++stray <= 5)
                 ADD_FAILURE() << "white pixel away from every overlay at (" << x << ", " << y << ")";
     EXPECT_EQ(stray, 0) << "white pixels away from every overlay";
 
