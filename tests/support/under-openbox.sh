@@ -12,15 +12,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# await WHAT PID LOG CONDITION...: waits until CONDITION holds while PID runs. The bound is
+# far beyond any start, so that a loaded machine is slow here but fails no test.
+await() {
+  local what=$1 pid=$2 log=$3 deadline=$((SECONDS + 120))
+  shift 3
+  until "$@"; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "under-openbox: $what did not start" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+}
+
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xserver=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "under-openbox: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+await Xvfb "$xserver" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 
 openbox --sm-disable --config-file "$(dirname "$0")/openbox-rc.xml" --startup "touch $work/ready" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 1 200); do [ -e "$work/ready" ] && break; sleep 0.05; done
-[ -e "$work/ready" ] || { echo "under-openbox: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+await openbox "$wm" "$work/openbox.log" test -e "$work/ready"
 
 QT_QPA_PLATFORM=xcb "$@"
