@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev liberfa-dev fonts-liberation2
-          tzdata locales xvfb openbox x11-utils)
+          tzdata locales xvfb openbox x11-utils libxcb1-dev)
 # The window placement tests run again on an X server of their own (Xvfb) under the openbox
-# window manager; xprop (x11-utils) reads what the windows ask of it.
+# window manager; xprop (x11-utils) reads what the windows ask of it, and the tests speak to
+# the window manager through libxcb.
 # The tests run under a comma as decimal separator and set a two-byte one (U+066B) themselves;
 # they run again under a locale whose date and time texts are wider than the C locale's.
 TEST_LOCALES=(de_DE.UTF-8 ps_AF.UTF-8 ja_JP.UTF-8)

@@ -5,6 +5,7 @@
 // least; a minimised window comes back by the program's own controls; each window asks
 // for the border buttons its layout gives.
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <xcb/xcb.h>
 
 #include "ProgramFixture.h"
 #include "QtPrinters.h"
@@ -28,6 +30,69 @@ double scaleFactor() {
 }
 
 bool underX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// How long a wait may take on a loaded machine before it counts as a failure; a wait whose
+// condition holds returns at once.
+constexpr int patienceMs = 30000;
+
+// Sees the window manager's answer to a request for a window's frame extents.
+class FrameExtentsAnswer : public QAbstractNativeEventFilter {
+public:
+    FrameExtentsAnswer(xcb_window_t window, xcb_atom_t extents) : window_(window), extents_(extents) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FrameExtentsAnswer() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            if (change->window == window_ && change->atom == extents_) answered = true;
+        }
+        return false;
+    }
+
+    bool answered = false;
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t extents_;
+};
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, qstrlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Waits for the window manager to answer a request sent after all that the program asked
+// of it so far. It takes requests in turn, and whatever it did on the way reaches the
+// program before its answer: a move it made of a window has then been seen.
+bool windowManagerCaughtUp() {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // A window of its own that the manager never saw, so that the answer is surely to this request.
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    FrameExtentsAnswer answer(probe, internAtom(c, "_NET_FRAME_EXTENTS"));
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    const bool answered = QTest::qWaitFor([&] { return answer.answered; }, patienceMs);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    QGuiApplication::sync(); // what came before the answer is delivered to the windows
+    return answered;
+}
 
 QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
@@ -62,11 +127,14 @@ const Corners* expectedCorners() {
 }
 
 // A window manager moves windows when it gets round to it: wait for the place, then make
-// sure the window stays there once the server has nothing more to say.
+// sure the window is still there once the window manager has caught up with the program.
 void expectFrameAt(QWidget* window, const QPoint& corner) {
     SCOPED_TRACE(window->windowTitle().toStdString());
-    QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == corner; }, 5000);
-    QTest::qWait(underX11() ? 300 : 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == corner; }, patienceMs))
+        << "the frame never came to the corner";
+    if (underX11()) {
+        ASSERT_TRUE(windowManagerCaughtUp()) << "the window manager did not answer";
+    }
     const QRect frame = window->frameGeometry();
     EXPECT_EQ(frame.topLeft(), corner);
     if (frame.width() <= screenArea().width() && frame.height() <= screenArea().height()) {
