@@ -146,14 +146,14 @@ void expectFrameAt(QWidget* window, const QPoint& corner) {
 
 void waitForActive(QWidget* window) {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, patienceMs));
 }
 
 // A menu item chosen with the pointer, as an operator does.
 void choose(QMenu* menu, QAction* item) {
     QMenuBar* bar = frmClock->MainMenu1;
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, patienceMs));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
 }
 
@@ -185,7 +185,7 @@ TEST_F(Placement, EveryWindowOpensWhollyOnTheScreenWithItsFrame) {
     QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton);
     chooseAbout();
     for (QWidget* w : std::initializer_list<QWidget*>{frmClock, frmMount, frmSkyMap, frmAbout})
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->windowTitle().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, patienceMs)) << w->windowTitle().toStdString();
 
     expectFrameAt(frmClock, expected_->clock); // the first start's place
     expectFrameAt(frmMount, expected_->mount);
@@ -234,17 +234,22 @@ TEST_F(Placement, AMinimisedWindowComesBackByTheProgramsControls) {
         window->hide();
         // Exposed again only once the window manager has taken the window back, so that it
         // hears the request to minimise it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle() || !window->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !window->windowHandle() || !window->windowHandle()->isExposed(); }, patienceMs));
         r.open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, patienceMs));
         window->showMinimized();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
-        if (underX11()) ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, patienceMs));
+        if (underX11()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->windowHandle()->isExposed(); }, patienceMs));
+        }
 
         for (int i = 0; i < r.presses; ++i) r.open();
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }, 5000));
-        if (underX11()) EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }, patienceMs));
+        if (underX11()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window, patienceMs));
+        }
     }
 }
 
@@ -269,11 +274,11 @@ TEST_F(Placement, EachWindowAsksForTheBorderButtonsOfItsLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window->windowTitle().toStdString());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window, patienceMs));
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"),
                     {QStringLiteral("-id"), QString::number(c.window->winId()), QStringLiteral("_MOTIF_WM_HINTS")});
-        ASSERT_TRUE(xprop.waitForFinished(10000)) << "xprop (x11-utils) did not run";
+        ASSERT_TRUE(xprop.waitForFinished(patienceMs)) << "xprop (x11-utils) did not run";
         const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput());
         // "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x26, 0x1e, 0x0, 0x0": flags, functions, ...
         const QStringList fields = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
