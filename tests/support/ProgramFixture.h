@@ -66,10 +66,11 @@ protected:
         clock_ = std::make_unique<PinnedClock>(y, mo, d, h, mi, s, ms);
     }
 
-    // Shows a window and waits until it can take pointer events.
+    // Shows a window and waits until it can take pointer events: under a window manager on a
+    // loaded machine that can take seconds, hence the long bound.
     static void showWindow(QWidget* window) {
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
     }
 
     QString registryFile() const { return config_.path() + QStringLiteral("/kova-net/registry.reg"); }
