@@ -1,8 +1,8 @@
 // The windows on a 1920 x 1080 screen at the scale factor the environment sets (1, 1.5 and
 // 2), on the offscreen test screen and on an X server under the openbox window manager
-// (tests/support/under-openbox.sh): every window the operator opens lies wholly on the
-// screen with its frame, a position that fits is kept, one that does not is moved the
-// least; a minimised window comes back by the program's own controls; each window asks
+// (tests/support/under-openbox.sh), there also with a panel along the screen's foot: every
+// window the operator opens lies wholly in the screen's available area with its frame, a
+// position that fits is kept, one that does not is moved the least; a minimised window comes back by the program's own controls; each window asks
 // for the border buttons its layout gives.
 
 #include <QAbstractNativeEventFilter>
@@ -104,24 +104,41 @@ QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(
 // the sizeable mount window (clock 447 x 327, 447 x 320, 447 x 317 at 1, 1.5, 2). At 1.5
 // a window against the right or bottom edge keeps one pixel off it: sizes in the windows'
 // pixels are rounded there, and a window whole on the screen must not end a pixel beyond.
+//
+// With a panel 80 screen pixels high at the foot, windows have the top 1920 x 1000: Qt says
+// 1280 x 667 at 1.5 (666.7 rounded) and 960 x 500 at 2. A clock frame against the panel:
+// at 1, 1000 - 327 = 673; at 1.5 its 320 pixels are 480 screen pixels, which must end by
+// screen pixel 1000: (1000 - 480) / 1.5 = 346.7, so 346 (its foot at 999); at 2,
+// 500 - 317 = 183. The mount at 2 (frame 533 x 285, 540 - 285 = 255 without the panel)
+// rises to 500 - 285 = 215; the About box there (275 x 311) still ends by 187 + 311 = 498.
 struct Corners {
     const char* platform;
     double scale;
+    int panel;  // screen pixels reserved at the screen's foot
+    QSize area; // the screen's available area from 0, 0, in the windows' pixels
     QPoint clock, mount, skyMap, about;
     QPoint clockFromAfar; // stored at 3000, 2000: the screen's far corner
 };
 const Corners corners[] = {
-    {"offscreen", 1, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}},
-    {"offscreen", 1.5, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 411}},
-    {"offscreen", 2, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}},
-    {"xcb", 1, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}},
-    {"xcb", 1.5, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 399}},
-    {"xcb", 2, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}},
+    {"offscreen", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}},
+    {"offscreen", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 411}},
+    {"offscreen", 2, 0, {960, 540}, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}},
+    {"xcb", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}},
+    {"xcb", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 399}},
+    {"xcb", 2, 0, {960, 540}, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}},
+    {"xcb", 1, 80, {1920, 1000}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 673}},
+    {"xcb", 1.5, 80, {1280, 667}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 346}},
+    {"xcb", 2, 80, {960, 500}, {100, 100}, {427, 215}, {0, 0}, {440, 187}, {513, 183}},
 };
+
+// The panel that tests/support/under-openbox.sh reserved, if any.
+int bottomPanel() { return qEnvironmentVariableIntValue("TEST_SCREEN_BOTTOM_PANEL"); }
 
 const Corners* expectedCorners() {
     for (const Corners& c : corners) {
-        if (QGuiApplication::platformName() == QLatin1String(c.platform) && c.scale == scaleFactor()) return &c;
+        if (QGuiApplication::platformName() == QLatin1String(c.platform) && c.scale == scaleFactor() &&
+            c.panel == bottomPanel())
+            return &c;
     }
     return nullptr;
 }
@@ -165,12 +182,13 @@ class Placement : public ProgramFixture {
 protected:
     void SetUp() override {
         ProgramFixture::SetUp();
-        const double scale = scaleFactor();
-        ASSERT_EQ(screenArea().size(), QSize(qRound(1920 / scale), qRound(1080 / scale)))
-            << "not a 1920 x 1080 screen at scale " << scale;
         expected_ = expectedCorners();
         ASSERT_NE(expected_, nullptr) << "no corners for " << qPrintable(QGuiApplication::platformName())
-                                      << " at scale " << scale;
+                                      << " at scale " << scaleFactor() << " with a panel of " << bottomPanel();
+        // Else the corners are not for this screen: a 1920 x 1080 screen less the panel.
+        ASSERT_EQ(screenArea(), QRect(QPoint(0, 0), expected_->area))
+            << "available " << screenArea().width() << "x" << screenArea().height() << " at "
+            << screenArea().x() << "," << screenArea().y();
     }
 
     const Corners* expected_ = nullptr;
