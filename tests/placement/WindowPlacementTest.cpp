@@ -111,6 +111,11 @@ QRect screenArea() { return QGuiApplication::primaryScreen()->availableGeometry(
 // screen pixel 1000: (1000 - 480) / 1.5 = 346.7, so 346 (its foot at 999); at 2,
 // 500 - 317 = 183. The mount at 2 (frame 533 x 285, 540 - 285 = 255 without the panel)
 // rises to 500 - 285 = 215; the About box there (275 x 311) still ends by 187 + 311 = 498.
+//
+// The clock stored at 1473, 753 fits the whole screen at 1 under openbox exactly
+// (1473 + 447 = 1920, 753 + 327 = 1080) and stays; offscreen its 449-wide frame moves to
+// 1920 - 449 = 1471 and its 310-high one stays (753 + 310 = 1063); at 1.5 and 2 it lies
+// beyond the screen and goes where the far place goes; above a panel at 1, to 673.
 struct Corners {
     const char* platform;
     double scale;
@@ -118,17 +123,18 @@ struct Corners {
     QSize area; // the screen's available area from 0, 0, in the windows' pixels
     QPoint clock, mount, skyMap, about;
     QPoint clockFromAfar; // stored at 3000, 2000: the screen's far corner
+    QPoint clockAtFoot;   // stored at 1473, 753: against the foot of the whole screen at 1
 };
 const Corners corners[] = {
-    {"offscreen", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}},
-    {"offscreen", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 411}},
-    {"offscreen", 2, 0, {960, 540}, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}},
-    {"xcb", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}},
-    {"xcb", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 399}},
-    {"xcb", 2, 0, {960, 540}, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}},
-    {"xcb", 1, 80, {1920, 1000}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 673}},
-    {"xcb", 1.5, 80, {1280, 667}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 346}},
-    {"xcb", 2, 80, {960, 500}, {100, 100}, {427, 215}, {0, 0}, {440, 187}, {513, 183}},
+    {"offscreen", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {919, 0}, {440, 187}, {1471, 770}, {1471, 753}},
+    {"offscreen", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 411}, {832, 411}},
+    {"offscreen", 2, 0, {960, 540}, {100, 100}, {427, 266}, {0, 0}, {440, 187}, {513, 232}, {513, 232}},
+    {"xcb", 1, 0, {1920, 1080}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 753}, {1473, 753}},
+    {"xcb", 1.5, 0, {1280, 720}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 399}, {832, 399}},
+    {"xcb", 2, 0, {960, 540}, {100, 100}, {427, 255}, {0, 0}, {440, 187}, {513, 223}, {513, 223}},
+    {"xcb", 1, 80, {1920, 1000}, {100, 100}, {720, 332}, {920, 0}, {440, 187}, {1473, 673}, {1473, 673}},
+    {"xcb", 1.5, 80, {1280, 667}, {100, 100}, {720, 332}, {280, 0}, {440, 187}, {832, 346}, {832, 346}},
+    {"xcb", 2, 80, {960, 500}, {100, 100}, {427, 215}, {0, 0}, {440, 187}, {513, 183}, {513, 183}},
 };
 
 // The panel that tests/support/under-openbox.sh reserved, if any.
@@ -223,6 +229,15 @@ TEST_F(Placement, ASavedPlaceBeyondTheScreen) {
     toolkit::Registry reg;
     ASSERT_TRUE(reg.openKey(KOVANetClockKey, false));
     EXPECT_EQ(QPoint(reg.readInteger("Left"), reg.readInteger("Top")), expected_->clockFromAfar);
+}
+
+// A place saved against the foot of the whole screen: kept where the frame fits the screen's
+// available area, moved above a panel that reserves the foot.
+TEST_F(Placement, ASavedPlaceAtTheScreensFoot) {
+    writeClockKeyOnly(1473, 753);
+    startProgram();
+    showWindow(frmClock);
+    expectFrameAt(frmClock, expected_->clockAtFoot);
 }
 
 // Minimised by the window manager (as its title bar's button does), each window comes back
