@@ -95,6 +95,13 @@ std::string asideStemNow(const fs::path& file) {
     return file.string() + ".bad-" + stamp;
 }
 
+// Saves one value into the clock key, as a run before this one did.
+void saveClockValue(const std::string& name, int value) {
+    Registry reg;
+    reg.openKey(kClock, true);
+    reg.writeInteger(name, value);
+}
+
 struct ProbeRun {
     int exitCode = -1;
     std::string output;
@@ -1209,11 +1216,7 @@ TEST_F(RegistryTest, FilesSetAsideInOneSecondEachKeepTheirOwnName) {
 // What closeKeyOrDiscard drops stays dropped: a later save of the same object does not
 // write it.
 TEST_F(RegistryTest, ChangesDiscardedAfterAFailedSaveAreNeverWritten) {
-    {
-        Registry reg;
-        reg.openKey(kClock, true);
-        reg.writeInteger("Hints", 1);
-    }
+    saveClockValue("Hints", 1);
     Registry reg;
     reg.openKey(kClock, false);
     reg.writeInteger("Hints", 5);
@@ -1243,11 +1246,7 @@ TEST_F(RegistryTest, ChangesDiscardedAfterAFailedSaveAreNeverWritten) {
 // A save that cannot read the file again fails, and the object still holds what it read
 // and what it changed.
 TEST_F(RegistryTest, ASaveWhoseReadFailsKeepsTheValuesReadBefore) {
-    {
-        Registry reg;
-        reg.openKey(kClock, true);
-        reg.writeInteger("Hints", 1);
-    }
+    saveClockValue("Hints", 1);
     Registry reg;
     reg.openKey(kClock, false);
     reg.writeInteger("Left", 3);
