@@ -97,7 +97,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
                 return;
             }
             choices << box->findChild<QLabel*>(QStringLiteral("messageText"))->text();
-            if (answers.isEmpty()) return; // left open: the test fails on the watchdog
+            if (answers.isEmpty()) return; // left open: MessageBoxes fails the test
             if (!QTest::qWaitForWindowActive(box)) ADD_FAILURE() << "the box never became active";
             for (const auto& [key, modifiers] : answers.takeFirst()) {
                 QWidget* focus = QApplication::focusWidget();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +19,18 @@
 using namespace toolkit;
 
 namespace {
+
+// Clicks the box's OK. A box left open would hold execMessageBox() until the test runner's
+// timeout: it fails the test and is closed.
+void clickOk(QWidget* box) {
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+    if (!box->isVisible()) return;
+    ADD_FAILURE() << (ok ? "OK left the box open" : "the box has no OK button");
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+    else box->close();
+}
 
 struct Seen {
     QString title;
@@ -44,10 +57,7 @@ Seen openAndRead(const QString& text) {
                 seen.missingPixels << -1; // a line cut off at the bottom
             break;
         }
-        if (auto* buttons = box->findChild<QDialogButtonBox*>())
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        else
-            box->close();
+        clickOk(box);
     });
     execMessageBox(text);
     return seen;
@@ -220,16 +230,19 @@ TEST(MessageBox, NoBoxIsWiderThanItsScreen) {
             if (!box) return;
             boxWidth = box->frameGeometry().width();
             screenWidth = box->screen()->availableGeometry().width();
-            auto* label = box->findChild<QLabel*>(QStringLiteral("messageText"));
-            shown = label->text();
-            // What the label cannot show: a line wider than it is wide, or where it wraps at
-            // spaces, a word.
-            missing = 0;
-            for (const QString& line : shown.split(u'\n'))
-                for (const QString& part : label->wordWrap() ? line.split(u' ') : QStringList{line})
-                    missing =
-                        std::max(missing, label->fontMetrics().horizontalAdvance(part) - label->contentsRect().width());
-            QTest::mouseClick(box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (auto* label = box->findChild<QLabel*>(QStringLiteral("messageText"))) {
+                shown = label->text();
+                // What the label cannot show: a line wider than it is wide, or where it wraps at
+                // spaces, a word.
+                missing = 0;
+                for (const QString& line : shown.split(u'\n'))
+                    for (const QString& part : label->wordWrap() ? line.split(u' ') : QStringList{line})
+                        missing = std::max(missing,
+                                           label->fontMetrics().horizontalAdvance(part) - label->contentsRect().width());
+            } else {
+                ADD_FAILURE() << "the box has no message text";
+            }
+            clickOk(box);
         });
         execMessageBox(c.text);
         ASSERT_GT(screenWidth, 0) << "no box opened";
