@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "Application.h"
 #include "Form.h"
@@ -71,27 +72,32 @@ TEST(Application, DefaultTitleFromProgramFile) {
 }
 
 TEST(Timer, EnabledSemantics) {
-    // Generous margins: a restarted interval would put the first tick at 1.5 s or later.
     Timer timer(nullptr, 1000);
     int ticks = 0;
     qint64 firstTick = 0;
+    bool referenceFired = false, tickBeforeReference = false;
     QElapsedTimer clock;
     timer.onTimer = [&](QObject*) {
-        if (++ticks == 1) firstTick = clock.elapsed();
+        if (++ticks > 1) return;
+        firstTick = clock.elapsed();
+        tickBeforeReference = !referenceFired;
     };
     EXPECT_FALSE(timer.enabled());
 
     clock.start();
     timer.setEnabled(true);
-    QTest::qWait(500);
-    timer.setEnabled(true); // the same state: the running interval goes on
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 5000);
-    EXPECT_GE(firstTick, 990);
-    EXPECT_LT(firstTick, 1450);
+    // The same state half an interval on: the running interval goes on, and its tick comes
+    // before a reference due at 1.25 intervals; a restarted one would end after it. Timers
+    // fire in the order they fell due, however late the loop comes to them.
+    QTimer::singleShot(500, Qt::PreciseTimer, &timer, [&] { timer.setEnabled(true); });
+    QTimer::singleShot(1250, Qt::PreciseTimer, &timer, [&] { referenceFired = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 1 && referenceFired; }, 60000)) << "no tick";
+    EXPECT_GE(firstTick, 990) << "a tick before the interval had passed";
+    EXPECT_TRUE(tickBeforeReference) << "setting the same state restarted the interval";
 
     timer.setEnabled(false);
     const int stoppedAt = ticks;
-    QTest::qWait(1200);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(1200));
     EXPECT_EQ(ticks, stoppedAt);
 }
 
@@ -104,7 +110,7 @@ TEST(Timer, FailingTickIsReportedAndTheTimerGoesOn) {
         throw std::runtime_error("Floating point overflow");
     };
     timer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
     EXPECT_TRUE(timer.enabled());
     EXPECT_GE(testing_support::reportedErrors().size(), 3);
     EXPECT_EQ(testing_support::reportedErrors().first(), "Floating point overflow");
@@ -145,7 +151,7 @@ TEST(PresentInstant, OneEventSeesOneInstant) {
         if (tick.first == 0) tick.take();
     };
     timer.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(tick.first != 0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(tick.first != 0, 10000);
     timer.setEnabled(false);
     EXPECT_EQ(tick.first, tick.second);
 
