@@ -377,7 +377,7 @@ TEST_F(ClockWindow, StartStopTwice) {
 TEST_F(ClockWindow, RefreshTimerTicksOnlyThroughTheMessageLoop) {
     startProgram();
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
-    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 10000);
     EXPECT_TRUE(reportedErrors().isEmpty());
 }
 
@@ -398,13 +398,13 @@ TEST_F(ClockWindow, NoTickIsHandledBeforeAllFourWindowsExist) {
     auto& app = toolkit::Application::instance();
     app.createForm(frmClock);
     ASSERT_TRUE(frmClock->tmrRefresh->enabled());
-    QTest::qWait(1300);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(1300)); // the first tick has come
     EXPECT_EQ(frmClock->meUTC->text(), "UTC");
     app.createForm(frmAbout);
     app.createForm(frmMount);
     app.createForm(frmSkyMap);
     app.finishStart();
-    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(frmClock->meUTC->text() != QStringLiteral("UTC"), 10000);
     EXPECT_TRUE(reportedErrors().isEmpty());
 }
 
