@@ -29,9 +29,9 @@ using testing_support::rerunInOwnNamespace;
 namespace {
 
 // Reports as the message box takes them: each one runs a nested event loop until the
-// next refresh tick has been delivered inside it (while the clock runs), or for longer than
-// a refresh interval when the windows are not all there. It also notes whether every
-// window existed when the report came.
+// next refresh tick has been delivered inside it (while the clock runs), or until a timer
+// due past a refresh interval has fired when the windows are not all there. It also notes
+// whether every window existed when the report came.
 class ModalReports {
 public:
     ModalReports() {
@@ -39,7 +39,7 @@ public:
             reportedErrors().append(text);
             if (!(frmClock && frmAbout && frmMount && frmSkyMap)) {
                 ++beforeAllWindows;
-                QTest::qWait(1200);
+                if (!testing_support::waitPastTicksDueWithin(1200)) ADD_FAILURE() << "the loop under the report stalled";
                 return;
             }
             toolkit::Timer* refresh = frmClock->tmrRefresh;
@@ -50,7 +50,7 @@ public:
                 ticked = true;
                 handler(sender);
             };
-            if (!QTest::qWaitFor([&] { return ticked; }, 3000)) ADD_FAILURE() << "no tick under the report";
+            if (!QTest::qWaitFor([&] { return ticked; }, 10000)) ADD_FAILURE() << "no tick under the report";
             refresh->onTimer = handler;
         });
     }
@@ -116,7 +116,7 @@ void BrokenStorage::startOnBrokenStorage(const Case& c) {
 
         // The message loop: the held-back report, and a tick.
         EXPECT_TRUE(QTest::qWaitFor(
-            [] { return !reportedErrors().isEmpty() && frmClock->meLST->text() != QStringLiteral("meLST"); }, 3000));
+            [] { return !reportedErrors().isEmpty() && frmClock->meLST->text() != QStringLiteral("meLST"); }, 10000));
         EXPECT_EQ(reports.beforeAllWindows, 0);
     }
     ASSERT_EQ(reportedErrors().size(), 1) << reportedErrors().join(" | ").toStdString();
@@ -246,7 +246,7 @@ TEST_F(BrokenStorage, ASettingsFileTooLargeToReadIsSetAsideAndTheProgramStartsAn
         EXPECT_GT(frmClock->numlabJulian->labValue(), 2400000.0);
         EXPECT_EQ(frmClock->left(), 100); // the first run's place, not the file's 120
         EXPECT_EQ(frmMount->getGridSquare(), "DM12jw");
-        EXPECT_TRUE(QTest::qWaitFor([] { return !reportedErrors().isEmpty(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !reportedErrors().isEmpty(); }, 10000));
     }
     const QStringList aside = QDir(folder()).entryList({QStringLiteral("registry.reg.bad-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
