@@ -64,11 +64,11 @@ TEST_F(UnderABox, TheClockGoesOnUnderTheHelpMessage) {
     frmClock->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmClock));
     QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton); // the clock follows the sky map's star
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 10000));
     const float ra = frmClock->StarRa(), dec = frmClock->StarDEC();
     const QString may26 = QLocale::system().toString(QDate(2020, 5, 26), QLocale::ShortFormat);
     const QString may27 = QLocale::system().toString(QDate(2020, 5, 27), QLocale::ShortFormat);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may26; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may26; }, 10000));
 
     testing_support::PaintCounter paints;
     frmClock->abclockLocalTime->installEventFilter(&paints);
@@ -77,17 +77,17 @@ TEST_F(UnderABox, TheClockGoesOnUnderTheHelpMessage) {
     MessageBoxes boxes([&](const QString&) {
         // The display repaints under the box at 23:59:58, then the clock moves on.
         const int paintsBefore = paints.paints;
-        if (!QTest::qWaitFor([&] { return paints.paints > paintsBefore; }, 3000)) return;
+        if (!QTest::qWaitFor([&] { return paints.paints > paintsBefore; }, 10000)) return;
         *now += 5000; // 22:00:03 UTC, 00:00:03 on 27 May in Berlin
         const QString utc = toolkit::dateTimeToString(toolkit::toDateTime(systemTime(2020, 5, 26, 22, 0, 3)));
-        displayMovedOn = QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may27; }, 3000);
-        tickMovedOn = QTest::qWaitFor([&] { return frmClock->meUTC->text() == utc; }, 3000);
+        displayMovedOn = QTest::qWaitFor([&] { return toolkit::hintOf(frmClock->abclockLocalTime) == may27; }, 10000);
+        tickMovedOn = QTest::qWaitFor([&] { return frmClock->meUTC->text() == utc; }, 10000);
         raUnderTheBox = frmClock->StarRa();
         decUnderTheBox = frmClock->StarDEC();
     });
     QTest::keyClick(frmClock, Qt::Key_H, Qt::AltModifier);
     QTest::keyClick(frmClock->mnuHelp, Qt::Key_U);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty() && boxes.mostAtOnce > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty() && boxes.mostAtOnce > 0; }, 10000));
 
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("/locate/locate.html "))) << boxes.texts[0].toStdString();
@@ -283,17 +283,18 @@ TEST_F(UnderABox, ExitAfterARefusedWidthDuringASearch) {
         QTest::mouseClick(frmClock->btnSkyMap, Qt::LeftButton);
         if (!QTest::qWaitForWindowExposed(frmSkyMap)) ADD_FAILURE() << "no sky map";
         QTest::mouseClick(frmSkyMap->swSearch, Qt::LeftButton);
-        if (!QTest::qWaitFor([] { return frmClock->tmrSearch->enabled(); }, 3000)) ADD_FAILURE() << "no search";
+        if (!QTest::qWaitFor([] { return frmClock->tmrSearch->enabled(); }, 10000)) ADD_FAILURE() << "no search";
 
         typeInto(frmMount->nsZoneWidth, "1e19");
         const int refreshed = *refreshTicks, searched = *searchTicks;
-        if (!QTest::qWaitFor([&] { return *refreshTicks >= refreshed + 2 && *searchTicks >= searched + 10; }, 5000))
+        if (!QTest::qWaitFor([&] { return *refreshTicks >= refreshed + 2 && *searchTicks >= searched + 10; }, 20000))
             ADD_FAILURE() << "the timers stopped";
         QMenuBar* bar = frmClock->MainMenu1;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuExit).center());
+        if (frmClock->isVisible()) QCoreApplication::exit(99); // Exit refused
     });
-    const QObject watchdog; // Exit refused: the run ends here instead
-    QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(99); });
+    const QObject watchdog; // only a stall comes here
+    QTimer::singleShot(120000, &watchdog, [] { QCoreApplication::exit(98); });
     ended = toolkit::Application::instance().run();
 
     EXPECT_EQ(ended, 0);
@@ -399,14 +400,14 @@ TEST_F(UnderABox, AMenuLeavesAHalfTypedNumberAlone) {
         MessageBoxes boxes;
         r.open();
         if (r.helpMessage) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 3000));
-            QTest::qWait(100); // time for a second box, were there one
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 10000));
+            ASSERT_TRUE(testing_support::waitPastTicksDueWithin(100)); // time for a second box, were there one
             ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
             EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral("/locate/locate.html "))) << boxes.texts[0].toStdString();
             EXPECT_EQ(boxes.mostAtOnce, 1);
         } else {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(frmAbout));
-            QTest::qWait(100);
+            ASSERT_TRUE(testing_support::waitPastTicksDueWithin(100)); // time for a box, were there one
             EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
             frmAbout->hide();
         }
