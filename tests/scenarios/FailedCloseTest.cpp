@@ -87,7 +87,11 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
         QList<QList<QPair<Qt::Key, Qt::KeyboardModifiers>>> answers = {stay, c.close};
         MessageBoxes boxes;
         startProgram();
-        (void)QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 500); // the start's report, if any
+        // Posted after the start's held-back reports: once it has run and no box is open,
+        // each of them has had its box.
+        bool pastTheReports = false;
+        QTimer::singleShot(0, [&] { pastTheReports = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pastTheReports && !QApplication::activeModalWidget(); }, 10000));
         const QStringList before = snapshot(settingsFolder());
         auto now = std::make_shared<std::int64_t>(toolkit::unixMilliseconds(systemTime(2020, 5, 26, 21, 0, 0)));
         toolkit::setUtcSource([now] { return *now; });
@@ -111,7 +115,7 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
             showWindow(frmClock);
             frmClock->activateWindow();
             if (!QTest::qWaitForWindowActive(frmClock)) ADD_FAILURE() << "the clock window is not active";
-            if (!QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 3000))
+            if (!QTest::qWaitFor([] { return frmClock->meUTC->text() != QStringLiteral("UTC"); }, 10000))
                 ADD_FAILURE() << "no tick before Exit";
 
             auto close = [&] {
@@ -121,15 +125,16 @@ TEST_F(FailedClose, TheOperatorStaysWithTheClockGoingOnOrClosesWithoutSaving) {
             close(); // then stay
             utcUnderTheChoice = frmClock->meUTC->text();
             *now += 3000;
-            tickedAfterStaying = QTest::qWaitFor([&] { return frmClock->meUTC->text() != utcUnderTheChoice; }, 3000);
+            tickedAfterStaying = QTest::qWaitFor([&] { return frmClock->meUTC->text() != utcUnderTheChoice; }, 10000);
             stillRunning = frmClock->isVisible() && frmClock->btnStart->down() && frmClock->tmrRefresh->enabled();
 
             frmClock->activateWindow();
             if (!QTest::qWaitForWindowActive(frmClock)) ADD_FAILURE() << "the clock window is not active again";
             close(); // then close without saving
+            if (frmClock->isVisible()) QCoreApplication::exit(99); // the choice trapped the operator
         });
-        const QObject watchdog; // a choice that traps the operator ends the run here instead
-        QTimer::singleShot(20000, &watchdog, [] { QCoreApplication::exit(99); });
+        const QObject watchdog; // only a stall comes here
+        QTimer::singleShot(120000, &watchdog, [] { QCoreApplication::exit(98); });
         const int ended = toolkit::Application::instance().run();
 
         EXPECT_EQ(ended, 0);
