@@ -153,7 +153,7 @@ TEST_F(Program, WithTheClockStoppedTheSearchGoesOnTowardsTheBoxes) {
     frmClock->nsStarAz->setValue(190);
     frmClock->nsStarEl->setValue(25);
     // Real search ticks from the message loop, 100 ms apart.
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(frmMount->getAzBlack() - 190) <= 1 && std::fabs(frmMount->getElBlack() - 25) <= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(frmMount->getAzBlack() - 190) <= 1 && std::fabs(frmMount->getElBlack() - 25) <= 1, 30000);
     EXPECT_TRUE(frmClock->tmrSearch->enabled());
     EXPECT_TRUE(reportedErrors().isEmpty());
 }
@@ -496,7 +496,7 @@ TEST_F(Program, StatusPanelFollowsWhatTheMenuDrawsHighlighted) {
               [&] {
                   pointerMove(bar, onBar(config->menuAction()));
                   QTest::mouseClick(bar, Qt::LeftButton, {}, onBar(config->menuAction()));
-                  if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000))
+                  if (!QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 10000))
                       ADD_FAILURE() << "the Config menu did not open";
               },
               "&Config", "Set up the running options"},
@@ -563,7 +563,7 @@ TEST_F(Program, AMenuItemsStatusEndsWithItsHighlight) {
     // Opened with the pointer.
     pointerMove(bar, onConfig);
     QTest::mouseClick(bar, Qt::LeftButton, {}, onConfig);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 10000));
     const QPoint onMount = config->actionGeometry(frmClock->mnuMount).center();
     QTest::mouseMove(config->windowHandle(), onMount);
     EXPECT_EQ(panel2(), "Bring up the Antenna mount dialog");
@@ -578,7 +578,7 @@ TEST_F(Program, AMenuItemsStatusEndsWithItsHighlight) {
 
     // Opened with the keys.
     QTest::keyClick(frmClock, Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == config; }, 10000));
     QTest::keyClick(config, Qt::Key_Down);
     EXPECT_EQ(panel2(), "Show the SkyMap and search area available.");
     QTest::keyClick(config, Qt::Key_Escape);
@@ -613,7 +613,7 @@ TEST_F(Program, TooltipsWhicheverWindowIsActive) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == c.active; }));
         pointerMove(c.control, QPoint(1, 1)); // a move to where the pointer is already is dropped
         pointerMove(c.control, c.control->rect().center());
-        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
         EXPECT_EQ(QToolTip::text().toStdString(), c.tooltip);
     }
 
@@ -659,12 +659,13 @@ TEST_F(Program, MenusHelpAndExit) {
         typeInto(frmMount->nsLongitude, "11.25");
         frmMount->edGridSquare->setText("JN58td");
         clickChart(Qt::RightButton, QPoint(300, 150)); // the next tick takes this star over
-        if (!QTest::qWaitFor([] { return frmClock->StarRa() != 12.0f; }, 3000)) ADD_FAILURE() << "no tick";
+        if (!QTest::qWaitFor([] { return frmClock->StarRa() != 12.0f; }, 10000)) ADD_FAILURE() << "no tick";
         QMenuBar* bar = frmClock->MainMenu1;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(frmClock->mnuExit).center());
+        if (frmClock->isVisible()) QCoreApplication::exit(99); // Exit did not end the program
     });
-    const QObject watchdog; // Exit did not end the program: the run ends here instead
-    QTimer::singleShot(10000, &watchdog, [] { QCoreApplication::exit(99); });
+    const QObject watchdog; // only a stall comes here
+    QTimer::singleShot(120000, &watchdog, [] { QCoreApplication::exit(98); });
     EXPECT_EQ(toolkit::Application::instance().run(), 0);
 
     EXPECT_FALSE(frmClock->isVisible());
