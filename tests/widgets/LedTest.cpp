@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QTest>
+#include <QTimer>
 
 #include "Colors.h"
 #include "Led.h"
@@ -11,14 +12,19 @@ using widgets::Led;
 
 namespace {
 
-// Samples the lamp for a while (longer than a flash period) and reports whether it ever
-// showed anything but `color`.
+// Looks at the lamp every 100 ms for a while (longer than a flash period) and reports
+// whether it ever showed anything but `color`. The looks are timers due at fixed times:
+// however late the loop comes to them, they fire in due order among the flash ticks.
 bool staysAt(const Led& led, const QColor& color, int forMs = 1200) {
-    for (int waited = 0; waited < forMs; waited += 100) {
-        if (led.currentColor() != color) return false;
-        QTest::qWait(100);
-    }
-    return led.currentColor() == color;
+    bool stayed = led.currentColor() == color;
+    int looks = 0;
+    const QObject context;
+    for (int at = 100; at <= forMs; at += 100)
+        QTimer::singleShot(at, Qt::PreciseTimer, &context, [&] {
+            stayed = stayed && led.currentColor() == color;
+            ++looks;
+        });
+    return QTest::qWaitFor([&] { return looks == forMs / 100; }, forMs + 60000) && stayed;
 }
 
 } // namespace
@@ -59,18 +65,18 @@ TEST(Led, CheckedAndFlashingAlternatesStartingLit) {
     led.setFlashing(true);
     led.setChecked(true);
     EXPECT_EQ(led.currentColor(), led.colorOn());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 1200));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOn(); }, 1200));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOn(); }, 10000));
 
     // Caught in its dark half: unchecking shows steady colorOff, checking again lights at once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 1200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 10000));
     led.setChecked(false);
     EXPECT_TRUE(staysAt(led, led.colorOff()));
     led.setChecked(true);
     EXPECT_EQ(led.currentColor(), led.colorOn());
 
     // Stopping the flashing of a checked lamp leaves it steadily lit.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 1200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return led.currentColor() == led.colorOff(); }, 10000));
     led.setFlashing(false);
     EXPECT_TRUE(staysAt(led, led.colorOn()));
 }

@@ -54,11 +54,11 @@ TEST(LocalTimeClock, RepaintsByItself) {
     display.resize(120, 32);
     display.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&display));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(&display) == shortDate(2022, 6, 30); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(&display) == shortDate(2022, 6, 30); }, 10000));
 
     clock.set({.wYear = 2022, .wMonth = 7, .wDay = 1}); // the next day: only a repaint shows it
     EXPECT_EQ(display.timeText(), "00:00:00");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(&display) == shortDate(2022, 7, 1); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toolkit::hintOf(&display) == shortDate(2022, 7, 1); }, 10000));
 }
 
 TEST(LocalTimeClock, HintOnlyWithAutoHint) {

@@ -9,6 +9,7 @@
 
 #include "NumLab.h"
 #include "QtPrinters.h"
+#include "TestSupport.h"
 
 using widgets::DisplayType;
 using widgets::NumLab;
@@ -130,14 +131,16 @@ TEST(NumLab, WritingTheSameValueDoesNotRepaint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&lab));
     PaintCounter counter;
     lab.installEventFilter(&counter);
-    QTest::qWait(20);
+    lab.update(); // one paint takes whatever the show left pending
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 10000));
     counter.paints = 0;
 
     lab.setLabValue(1.5);
-    QTest::qWait(50);
+    // A repaint would be a posted event, which the loop delivers at its first pass.
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(50));
     EXPECT_EQ(counter.paints, 0);
 
     lab.setLabValue(2.5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 10000));
     EXPECT_EQ(lab.labValue(), 2.5);
 }

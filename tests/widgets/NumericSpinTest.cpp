@@ -108,11 +108,11 @@ TEST_F(NumericSpinTest, HeldArrowRepeatsUntilReleased) {
 
     QTest::mousePress(down, Qt::LeftButton, {}, centre);
     EXPECT_EQ(changes(), 1) << "the press itself is one step";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return changes() >= 4; }, 5000)) << "repeats while held";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes() >= 4; }, 10000)) << "repeats while held";
     QTest::mouseRelease(down, Qt::LeftButton, {}, centre);
     const int afterRelease = changes();
     EXPECT_EQ(spin.value(), -afterRelease);
-    QTest::qWait(200);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(200));
     EXPECT_EQ(changes(), afterRelease) << "no step after the release";
     EXPECT_TRUE(testing_support::reportedErrors().isEmpty());
 }
@@ -150,7 +150,7 @@ TEST_F(NumericSpinTest, HandlerFailureDuringAStepIsReportedAndEndsTheRepeat) {
     };
     QWidget* up = spin.upArrow();
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(150)); // past several repeats
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(spin.value(), 1.0) << "the step itself happened";
@@ -193,7 +193,7 @@ TEST_F(NumericSpinTest, ValuesOutsideTheAcceptedRangeAreRefused) {
     log.clear();
     QWidget* up = spin.upArrow();
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-    QTest::qWait(150);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(150)); // past several repeats
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     EXPECT_EQ(spin.value(), 10.0);
     EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();

@@ -45,7 +45,7 @@ TEST(SpinButton, PressFiresAtOnceAndRepeatsWhileHeldOnlyForItsHalf) {
         EXPECT_TRUE(waitFor([&] { return fired >= 3; })) << c.half;
         QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, c.y));
         const int atRelease = fired;
-        QTest::qWait(SpinButton::firstRepeatMs + 2 * SpinButton::repeatMs);
+        ASSERT_TRUE(testing_support::waitPastTicksDueWithin(SpinButton::firstRepeatMs + 2 * SpinButton::repeatMs));
         EXPECT_EQ(fired, atRelease) << c.half; // release stops the repeat
         EXPECT_EQ(other, 0) << c.half;
     }
@@ -62,7 +62,7 @@ TEST(SpinButton, FailingHandlerIsReportedAndStopsTheRepeat) {
         throw std::runtime_error("Value out of range");
     };
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(8, 3));
-    QTest::qWait(SpinButton::firstRepeatMs + 4 * SpinButton::repeatMs);
+    ASSERT_TRUE(testing_support::waitPastTicksDueWithin(SpinButton::firstRepeatMs + 4 * SpinButton::repeatMs));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(8, 3));
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(testing_support::reportedErrors(), QStringList{"Value out of range"});
