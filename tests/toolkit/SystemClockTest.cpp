@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
 
 #include "PinnedClock.h"
 #include "ScopedTimeZone.h"
@@ -15,14 +15,22 @@ namespace {
 constexpr const char* cet = "CET-1CEST,M3.5.0,M10.5.0/3";
 } // namespace
 
+// Each reading lies between readings of the same clock taken just before and after it,
+// however long the machine took in between.
 TEST(SystemClock, RealClockIsReadAtEveryCall) {
-    const std::int64_t before = std::int64_t(std::time(nullptr)) * 1000;
+    const auto clockMs = [] {
+        using namespace std::chrono;
+        return std::int64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    };
+    const std::int64_t before = clockMs();
     const std::int64_t now = currentUnixMilliseconds();
-    EXPECT_GE(now, before);
-    EXPECT_LT(now, before + 2000);
     const TSystemTime st = readUtcClock();
+    const std::int64_t after = clockMs();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
     EXPECT_GE(st.wYear, 2024);
-    EXPECT_NEAR(double(unixMilliseconds(st)), double(now), 2000.0);
+    EXPECT_GE(unixMilliseconds(st), now);
+    EXPECT_LE(unixMilliseconds(st), after);
 }
 
 TEST(SystemClock, PinnedInstantDrivesUtcLocalAndDaylight) {
